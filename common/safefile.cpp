@@ -99,6 +99,7 @@ bool SafeFile::open(OpenMode mode) {
     }
     removeTemporary();
     m_errno = 0;
+    m_folderRefused = false;
     m_reason.clear();
     m_buffer.clear();
 
@@ -122,6 +123,7 @@ bool SafeFile::open(OpenMode mode) {
     if (m_fd < 0) {
         m_temporaryPath.clear();
         fail(FileWriteStage::Create, errno);
+        m_folderRefused = true;
         setErrorString(QStringLiteral("Cannot create a temporary file in the folder %1: %2")
                            .arg(nativePath(folder), m_reason));
         return false;
@@ -213,9 +215,10 @@ void SafeFile::discard() {
     QIODevice::close();
 }
 
-bool SafeFile::fail(FileWriteStage, int error) {
+bool SafeFile::fail(FileWriteStage stage, int error) {
     if (m_errno == 0) {
         m_errno = error;
+        m_failedStage = stage;
         m_reason = SystemErrorText(error);
         setErrorString(QStringLiteral("Cannot write %1: %2").arg(nativePath(m_target), m_reason));
     }

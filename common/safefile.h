@@ -53,6 +53,11 @@ public:
     const QString &reason() const { return m_reason; }
     // Nothing went wrong so far.
     bool ok() const { return m_errno == 0; }
+    // The step that failed first (meaningful when !ok()): Create means the
+    // target may not be written or its folder takes no new file.
+    FileWriteStage failedStage() const { return m_failedStage; }
+    // True when the temporary file could not be made in the target's folder.
+    bool folderRefused() const { return m_folderRefused; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
@@ -68,6 +73,8 @@ private:
     QByteArray m_temporaryPath;
     int m_fd = -1;
     int m_errno = 0;
+    FileWriteStage m_failedStage = FileWriteStage::Create;
+    bool m_folderRefused = false;
     QString m_reason;
     QByteArray m_buffer;
 };
