@@ -1,18 +1,21 @@
-// sonvar-download: the downloader's Get data without a window. It empties
-// DOCUMENT, runs the session with the instrument on the given port (a device
-// path, or COMn through the per-user device map), then converts SONVAR.bin
-// (archived in SONVAR.bak) of the current folder into DOCUMENT. Messages go
-// to standard error, progress to standard output; exit status 0 on success.
+// sonvar-download: the downloader's Get data without a window. It checks that
+// DOCUMENT can be written (an existing one stays as it is until the new one
+// is complete), locks the current folder against a second download, runs the
+// session with the instrument on the given port (a device path, or COMn
+// through the per-user device map), then converts SONVAR.bin (archived in
+// SONVAR.bak) of the current folder into DOCUMENT. Messages go to standard
+// error, progress and the result to standard output; exit status 0 on
+// success.
 
-#include "survey/dump/convertdump.h"
+#include "survey/getdata/getdata.h"
+#include "survey/getdata/getdatamessages.h"
 #include "survey/link/comportmap.h"
-#include "survey/link/instrumentsession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QThread>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -24,10 +27,39 @@ void printMessage(const QString &text) {
     std::fflush(stderr);
 }
 
-void printProgress(int position) {
-    std::printf("%d%%\n", position);
-    std::fflush(stdout);
-}
+// On a terminal the progress is one line, written over; into a file or a
+// pipe, one plain line per position.
+class ProgressPrinter {
+public:
+    ProgressPrinter() : m_terminal(::isatty(STDOUT_FILENO) == 1) {}
+    ~ProgressPrinter() { endLine(); }
+
+    void show(int position) {
+        if (position == m_last)
+            return;
+        m_last = position;
+        if (m_terminal) {
+            std::printf("\r%3d%%", position);
+            m_open = true;
+        } else {
+            std::printf("%d%%\n", position);
+        }
+        std::fflush(stdout);
+    }
+    // Ends the updated line before anything else is printed.
+    void endLine() {
+        if (m_open) {
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+            m_open = false;
+        }
+    }
+
+private:
+    bool m_terminal;
+    bool m_open = false;
+    int m_last = -1;
+};
 
 } // namespace
 
@@ -56,28 +88,21 @@ int main(int argc, char *argv[]) {
     const QString document = parser.positionalArguments().constFirst();
     const DumpLanguage language = dumpLanguageFromCode(parser.value(lang).toUpper());
 
-    // The document is emptied before the instrument is contacted, so a failed
-    // download never leaves an older document looking like this one.
-    QFile emptied(document);
-    if (!emptied.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        printMessage(QStringLiteral("%1: %2").arg(document, emptied.errorString()));
-        return 1;
-    }
-    emptied.close();
-
-    InstrumentSession session;
-    session.device = ResolvePortName(parser.value(port));
-    session.language = language;
-    session.progress = printProgress;
-    session.message = printMessage;
-    if (!RunInstrumentSession(session))
-        return 1;
-
-    DumpReport report;
-    report.progress = printProgress;
-    report.message = [](const DumpMessage &message) { printMessage(message.text); };
-    report.pause = [](int ms) { QThread::msleep(ulong(ms)); };
-    return ConvertDump(document, session.announcedLength, session.announcedCrc, language, report)
-               ? 0
-               : 1;
+    ProgressPrinter progress;
+    GetDataRequest request;
+    request.documentPath = [&document] { return document; };
+    request.device = ResolvePortName(parser.value(port));
+    request.language = language;
+    request.progress = [&progress](int position) { progress.show(position); };
+    request.message = [&progress](const QString &text, bool) {
+        progress.endLine();
+        printMessage(text);
+    };
+    request.pause = [](int ms) { QThread::msleep(ulong(ms)); };
+    request.written = [&progress, language](int surveys, const QString &path) {
+        progress.endLine();
+        std::printf("%s\n", getdatamessages::written(surveys, path, language).toUtf8().constData());
+        std::fflush(stdout);
+    };
+    return RunGetData(request) == GetDataOutcome::Written ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,7 +45,8 @@ CSurveyDlg::CSurveyDlg(const QString &programFolder, const QString &startPath, Q
       m_outputGroup(new QGroupBox(SurveyText::initialOutputFile, this)),
       m_output(new QLineEdit(m_outputGroup)),
       m_browse(new QPushButton(englishTexts().browse, m_outputGroup)),
-      m_progress(new QProgressBar(this)), m_portSetup(new QPushButton(SurveyText::portSetup, this)),
+      m_progress(new QProgressBar(this)), m_status(new QLabel(this)),
+      m_portSetup(new QPushButton(SurveyText::portSetup, this)),
       m_getData(new QPushButton(SurveyText::initialGetData, this)),
       m_close(new QPushButton(englishTexts().close, this)) {
     // Browse starts in the folder of the path the program was started with,
@@ -85,6 +87,9 @@ CSurveyDlg::CSurveyDlg(const QString &programFolder, const QString &startPath, Q
     m_progress->reset(); // position 0: empty
     m_progress->setTextVisible(false);
     m_progress->setAccessibleName(QStringLiteral("Progress"));
+    m_status->setAccessibleName(QStringLiteral("Status"));
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addWidget(m_portSetup);
@@ -97,6 +102,7 @@ CSurveyDlg::CSurveyDlg(const QString &programFolder, const QString &startPath, Q
     layout->setMenuBar(m_menuBar);
     layout->addWidget(m_outputGroup);
     layout->addWidget(m_progress);
+    layout->addWidget(m_status);
     layout->addLayout(buttonRow);
     layout->setSizeConstraint(QLayout::SetFixedSize); // fixed size, as the Windows dialog
 
@@ -201,20 +207,7 @@ void CSurveyDlg::OnGetData() {
         showMessage(texts.noOutputFile);
         return;
     }
-    if (!emptyOutputFile(path))
-        return;
     runDownload(path);
-}
-
-// The document is created, or emptied, before the instrument is contacted, so
-// that a file that cannot be written is known before anything is erased.
-bool CSurveyDlg::emptyOutputFile(const QString &path) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return true;
-    showMessage(textsFor(m_languageCode)
-                    .cannotCreate.arg(QDir::toNativeSeparators(path), file.errorString()));
-    return false;
 }
 
 void CSurveyDlg::setProgress(int position) {

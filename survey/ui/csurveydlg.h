@@ -10,6 +10,7 @@
 #include <functional>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -50,14 +51,15 @@ public:
     QGroupBox *outputGroup() const { return m_outputGroup; }
     QLineEdit *outputEdit() const { return m_output; }
     QProgressBar *progressBar() const { return m_progress; }
+    // The line under the progress bar: what the last Get data wrote.
+    QLabel *statusLine() const { return m_status; }
     QMenuBar *menuBar() const { return m_menuBar; }
 
 private:
     void buildMenus();
     void applyLanguage(const QString &code);
     void showMessage(const QString &text, bool error = true);
-    bool emptyOutputFile(const QString &path);
-    bool runDownload(const QString &documentPath);
+    void runDownload(const QString &documentPath);
     void setProgress(int position);
 
     QString m_programFolder;
@@ -75,6 +77,7 @@ private:
     QLineEdit *m_output;
     QPushButton *m_browse;
     QProgressBar *m_progress;
+    QLabel *m_status;
     QPushButton *m_portSetup;
     QPushButton *m_getData;
     QPushButton *m_close;

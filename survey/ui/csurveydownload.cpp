@@ -1,44 +1,35 @@
-// The instrument part of Get data: the session with the instrument, then the
-// conversion of the received image into the survey document.
+// The instrument part of Get data: the output file checked, the folder
+// locked, the session with the instrument, then the conversion of the
+// received image into the survey document.
 
 #include "survey/ui/csurveydlg.h"
 
-#include "survey/dump/convertdump.h"
-#include "survey/link/instrumentsession.h"
+#include "survey/getdata/getdata.h"
+#include "survey/getdata/getdatamessages.h"
 
+#include <QLabel>
 #include <QThread>
 
-bool CSurveyDlg::runDownload(const QString &documentPath) {
-    const DumpLanguage language = dumpLanguageFromCode(m_languageCode);
-
-    InstrumentSession session;
-    session.portIndex = m_portIndex;
-    session.language = language;
-    session.progress = [this](int position) { setProgress(position); };
-    session.message = [this](const QString &text) { showMessage(text); };
-    if (!RunInstrumentSession(session))
-        return false;
-    m_announcedLength = session.announcedLength;
-    m_announcedCrc = session.announcedCrc;
-
-    // The path is read again: one chosen with Browse during the transfer is
-    // the one the document goes to.
-    const QString target = outputPath().isEmpty() ? documentPath : outputPath();
-    bool endProgram = false;
-    DumpReport report;
-    report.progress = [this](int position) { setProgress(position); };
-    report.message = [&](const DumpMessage &message) {
-        showMessage(message.text, !message.warning);
-        if (message.problem == DumpProblem::CantOpenImage ||
-            message.problem == DumpProblem::CantOpenArchive) {
-            endProgram = true;
-        }
+void CSurveyDlg::runDownload(const QString &documentPath) {
+    GetDataRequest request;
+    request.language = dumpLanguageFromCode(m_languageCode);
+    // A path chosen with Browse during the transfer is the one written.
+    request.documentPath = [this, documentPath] {
+        return outputPath().isEmpty() ? documentPath : outputPath();
     };
-    report.pause = [](int milliseconds) { QThread::msleep(milliseconds); };
-    const bool converted = ConvertDump(target, m_announcedLength, m_announcedCrc, language, report);
+    request.portIndex = m_portIndex;
+    request.progress = [this](int position) { setProgress(position); };
+    request.message = [this](const QString &text, bool error) { showMessage(text, error); };
+    request.pause = [](int milliseconds) { QThread::msleep(milliseconds); };
+    request.written = [this, language = request.language](int surveys, const QString &path) {
+        m_status->setText(getdatamessages::written(surveys, path, language));
+    };
+    m_status->clear();
+    const GetDataOutcome outcome = RunGetData(request);
+    m_announcedLength = request.announcedLength;
+    m_announcedCrc = request.announcedCrc;
     // Without SONVAR.bin or SONVAR.bak the program cannot go on: it ends,
     // once the user has read the message.
-    if (endProgram)
+    if (outcome == GetDataOutcome::ProgramMustEnd)
         m_programExit(1);
-    return converted;
 }

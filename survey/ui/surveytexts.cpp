@@ -12,7 +12,6 @@ const SurveyTexts &englishTexts() {
         .busy = QStringLiteral("Transfering & Converting Data\n         PLEASE WAIT"),
         .noOutputFile = QStringLiteral("There is no output File name selected "),
         .saveCaption = QStringLiteral("Save As"),
-        .cannotCreate = QStringLiteral("%1 could not be created:\n%2"),
     };
     return texts;
 }
@@ -30,7 +29,6 @@ const SurveyTexts &frenchTexts() {
             QStringLiteral("Transfert & traitement des données en cours\n         PATIENTEZ SVP"),
         .noOutputFile = QStringLiteral("Aucun fichier de sortie spécifié "),
         .saveCaption = QStringLiteral("Enregistrer sous"),
-        .cannotCreate = QStringLiteral("Impossible de créer %1 :\n%2"),
     };
     return texts;
 }

@@ -15,8 +15,7 @@ struct SurveyTexts {
     QString frenchItem;
     QString busy;
     QString noOutputFile;
-    QString saveCaption;  // caption of the Browse dialog
-    QString cannotCreate; // %1 file, %2 reason
+    QString saveCaption; // caption of the Browse dialog
 };
 
 const SurveyTexts &englishTexts();

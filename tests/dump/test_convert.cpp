@@ -3,6 +3,7 @@
 // progress and messages the dialog and the companions show.
 
 #include "goldenfile.h"
+#include "smallfilesystem.h"
 
 #include "common/safefile.h"
 #include "survey/dump/convertdump.h"
@@ -251,6 +252,35 @@ private slots:
         QVERIFY(ConvertImage(conversion, reported.report()));
         QVERIFY(matchesGoldenFile(QStringLiteral("two_surveys.VEK"), readFile(kDocument)));
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{kDocument});
+    }
+
+    // On a disk filled to the brim the archive takes nothing and the earlier
+    // document stays; with room again the same image converts.
+    void fullDiskKeepsArchiveAndDocument() {
+        SmallFileSystem disk(512);
+        if (!disk.whyNot().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no small file system: %1").arg(disk.whyNot())));
+        QVERIFY(QDir::setCurrent(disk.path()));
+        const QByteArray image = readTestData(QStringLiteral("two_surveys.bin"));
+        QVERIFY(writeFile(QStringLiteral("SONVAR.bin"), image));
+        // A whole page of archive: the next byte needs a page the disk lacks.
+        const QByteArray earlier(4096, 'e');
+        QVERIFY(writeFile(QStringLiteral("SONVAR.bak"), earlier));
+        QVERIFY(writeFile(kDocument, "older document\n"));
+        QVERIFY(disk.fill(64));
+        Reported reported;
+        QVERIFY(!ConvertDump(kDocument, 0xBE, 0xBD07, DumpLanguage::English, reported.report()));
+        QCOMPARE(reported.messages.size(), 1);
+        QCOMPARE(
+            reported.messages[0].text,
+            QStringLiteral("Error while writing the file SONVAR.bak:\nNo space left on device"));
+        QCOMPARE(readFile(QStringLiteral("SONVAR.bak")), earlier);
+        QCOMPARE(readFile(kDocument), QByteArray("older document\n"));
+
+        disk.release();
+        QVERIFY(ConvertDump(kDocument, 0xBE, 0xBD07, DumpLanguage::English, reported.report()));
+        QVERIFY(matchesGoldenFile(QStringLiteral("two_surveys.VEK"), readFile(kDocument)));
+        QDir::setCurrent(QDir::tempPath());
     }
 
     // A negative length from a garbled answer converts nothing rather than

@@ -52,7 +52,8 @@ private slots:
         QTest::addColumn<bool>("archived");
         QTest::newRow("whole download through COM5")
             << QStringList() << QString() << 0
-            << QByteArray("10%\n30%\n40%\n50%\n60%\n70%\n100%\n1%\n") << QByteArray() << 2 << true;
+            << QByteArray("10%\n30%\n40%\n50%\n60%\n70%\n100%\n1%\n2 surveys written to %1\n")
+            << QByteArray() << 2 << true;
         QTest::newRow("wrong CRC")
             << QStringList{"--crc", "beef"} << QStringLiteral("FR") << 1
             << QByteArray("10%\n30%\n40%\n50%\n60%\n") << QByteArray("CRC error") << 0 << true;
@@ -86,13 +87,17 @@ private slots:
         download.start(QStringLiteral(DIST_DIR "/Data/sonvar-download"), arguments);
         QVERIFY(download.waitForFinished(60000));
         QTEST(download.exitCode(), "exitCode");
-        QTEST(download.readAllStandardOutput(), "progress");
+        QFETCH(QByteArray, progress);
+        QCOMPARE(download.readAllStandardOutput(), progress.replace("%1", document.toUtf8()));
         const QByteArray errors = download.readAllStandardError();
         QVERIFY2(messages.isEmpty() ? errors.isEmpty() : errors.startsWith(messages),
                  errors.constData());
 
         const QByteArray written = readAll(document);
         QCOMPARE(written.count("Survey started on "), surveys);
+        // A failed download leaves the earlier document as it was.
+        if (surveys == 0)
+            QCOMPARE(written, QByteArray("an older document\n"));
         if (surveys > 0)
             QVERIFY(written.contains("Reference: PIPE 2\n"));
         QCOMPARE(readAll(folder.filePath(QStringLiteral("SONVAR.bak"))),

@@ -63,6 +63,11 @@ QStringList menuTexts(QMenuBar *bar) {
     return texts;
 }
 
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestSurveyDlg : public QObject {
@@ -205,7 +210,8 @@ private slots:
         QVERIFY(!dialog.isBusy());
     }
 
-    void existingOutputFileIsEmptiedBeforeTheInstrumentIsContacted() {
+    // An earlier document is replaced only by a complete new one.
+    void existingOutputFileIsKeptWhenTheInstrumentDoesNotAnswer() {
         SurveyFixture fixture;
         const QString device = fixture.root() + QStringLiteral("/no-such-device");
         QVERIFY(SetComPortDevice(0, device));
@@ -224,7 +230,7 @@ private slots:
         QVERIFY2(messages.front().startsWith(QStringLiteral("No response of SONVAR\n")),
                  qPrintable(messages.front()));
         QVERIFY2(messages.front().contains(device), qPrintable(messages.front()));
-        QCOMPARE(QFileInfo(path).size(), 0);
+        QCOMPARE(readAll(path), QByteArray("Survey started on Mon Mar 12 10:20:30 2007\n"));
         QVERIFY(!dialog.isBusy());
     }
 

@@ -16,6 +16,7 @@
 #include "survey/ui/cregistry.h"
 #include "survey/ui/csurveydlg.h"
 
+#include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTest>
@@ -28,6 +29,12 @@ namespace {
 QByteArray readAll(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // sonvar-sim serving `image` on a new pseudo-terminal for the life of the
@@ -119,10 +126,12 @@ private slots:
         QCOMPARE(readAll(archive), QByteArray("earlier dump") + image);
         QVERIFY(readAll(fixture.dataFile(QStringLiteral("SONVAR.bin"))).startsWith(image));
         QCOMPARE(positions, QList<int>({10, 30, 40, 50, 60, 70, 100, 1}));
+        QCOMPARE(dialog.statusLine()->text(),
+                 QStringLiteral("2 surveys written to %1").arg(document));
         QTRY_COMPARE(instrument.log(), QByteArray("UNLOCK\nDOWNLOAD\n\nerase 40917236\nLOCK\n"));
     }
 
-    void emptyInstrumentInFrenchLeavesTheDocumentEmpty() {
+    void emptyInstrumentInFrenchLeavesTheEarlierDocument() {
         SurveyFixture fixture;
         fixture.writePreferences("[Language]\nLanguage=FR\n");
         const QString log = fixture.root() + QStringLiteral("/commands.log");
@@ -133,6 +142,7 @@ private slots:
 
         CSurveyDlg dialog(fixture.programFolder(), fixture.startPath());
         const QString document = fixture.dataFile(QStringLiteral("vide.VEK"));
+        writeFile(document, "earlier document\n");
         fixture.platform().queueFileName(document);
         dialog.OnBrowse();
         FastForwardClock clock(250);
@@ -142,14 +152,14 @@ private slots:
         QCOMPARE(fixture.platform().messages(),
                  QStringList{QStringLiteral("Le SONVAR ne contient pas de mesures")});
         QVERIFY(!dialog.isBusy());
-        QVERIFY(QFile::exists(document));
-        QCOMPARE(QFileInfo(document).size(), 0);
+        QCOMPARE(readAll(document), QByteArray("earlier document\n"));
+        QVERIFY(dialog.statusLine()->text().isEmpty());
         QVERIFY(!QFile::exists(fixture.dataFile(QStringLiteral("SONVAR.bak"))));
         QVERIFY(dialog.progressBar()->value() < 1);
         QTRY_COMPARE(instrument.log(), QByteArray("UNLOCK\nDOWNLOAD\nLOCK\n"));
     }
 
-    void crcMismatchKeepsTheInstrumentsMemoryAndTheDocumentEmpty() {
+    void crcMismatchKeepsTheInstrumentsMemoryAndTheEarlierDocument() {
         SurveyFixture fixture;
         const QString log = fixture.root() + QStringLiteral("/commands.log");
         SimulatedInstrumentProcess instrument(QStringLiteral(TEST_DATA_DIR "/two-surveys.bin"), log,
@@ -159,6 +169,7 @@ private slots:
 
         CSurveyDlg dialog(fixture.programFolder(), fixture.startPath());
         const QString document = fixture.dataFile(QStringLiteral("station 12.VEK"));
+        writeFile(document, "earlier document\n");
         fixture.platform().queueFileName(document);
         dialog.OnBrowse();
         FastForwardClock clock(250);
@@ -170,7 +181,7 @@ private slots:
         QVERIFY2(
             messages.front().startsWith(QStringLiteral("CRC error: dBaseCRC = 0x1234  crc = 0x")),
             qPrintable(messages.front()));
-        QCOMPARE(QFileInfo(document).size(), 0);
+        QCOMPARE(readAll(document), QByteArray("earlier document\n"));
         // The copy received is archived all the same.
         QCOMPARE(readAll(fixture.dataFile(QStringLiteral("SONVAR.bak"))),
                  readAll(QStringLiteral(TEST_DATA_DIR "/two-surveys.bin")));
@@ -197,7 +208,8 @@ private slots:
         ScopedLinkClock useClock(clock);
         dialog.OnGetData();
 
-        QCOMPARE(fixture.platform().messages(), QStringList{"Can't open file SONVAR.bak"});
+        QCOMPARE(fixture.platform().messages(),
+                 QStringList{"Can't open file SONVAR.bak\nIs a directory"});
         QCOMPARE(exitCode, 1);
     }
 };

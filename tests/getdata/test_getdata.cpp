@@ -1,0 +1,167 @@
+// Get data's guards around the instrument: the output file checked without
+// touching it, one download per folder, and an earlier document that
+// survives every failure.
+#include "survey/getdata/downloadlock.h"
+#include "survey/getdata/getdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+struct Run {
+    QStringList messages;
+    QList<int> progress;
+    GetDataOutcome outcome = GetDataOutcome::Written;
+};
+
+// Get data into `document` with the instrument on `device`.
+Run getData(const QString &folder, const QString &document, const QString &device,
+            DumpLanguage language = DumpLanguage::English) {
+    Run run;
+    GetDataRequest request;
+    request.folder = folder;
+    request.documentPath = [document] { return document; };
+    request.device = device;
+    request.language = language;
+    request.message = [&run](const QString &text, bool) { run.messages << text; };
+    request.progress = [&run](int position) { run.progress << position; };
+    run.outcome = RunGetData(request);
+    return run;
+}
+
+} // namespace
+
+class TestGetData : public QObject {
+    Q_OBJECT
+private slots:
+    void documentCheckLeavesEverythingAsItWas();
+    void lockIsExclusiveAndNeverStale();
+    void lockIsHeldAgainstAnotherProcess();
+    void secondDownloadIsRefusedBeforeTheInstrument_data();
+    void secondDownloadIsRefusedBeforeTheInstrument();
+    void failedSessionKeepsTheEarlierDocument();
+    void unwritableDocumentIsRefusedWithItsReason();
+};
+
+void TestGetData::documentCheckLeavesEverythingAsItWas() {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("old.VEK"));
+    writeFile(existing, "earlier surveys\n");
+    QString reason;
+    QVERIFY(DocumentCanBeWritten(existing, &reason));
+    QCOMPARE(readAll(existing), QByteArray("earlier surveys\n"));
+    const QString fresh = dir.filePath(QStringLiteral("new.VEK"));
+    QVERIFY(DocumentCanBeWritten(fresh, &reason));
+    QVERIFY(!QFile::exists(fresh)); // no empty document is left behind
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("old.VEK")});
+}
+
+void TestGetData::lockIsExclusiveAndNeverStale() {
+    QTemporaryDir dir;
+    // A lock file left by a run that crashed does not lock anything.
+    writeFile(dir.filePath(QStringLiteral("SONVAR.lock")), "");
+    DownloadLock first;
+    QCOMPARE(first.acquire(dir.path()), DownloadLock::Result::Locked);
+    DownloadLock second;
+    QCOMPARE(second.acquire(dir.path()), DownloadLock::Result::Busy);
+    first.release();
+    QCOMPARE(second.acquire(dir.path()), DownloadLock::Result::Locked);
+
+    DownloadLock nowhere;
+    QCOMPARE(nowhere.acquire(dir.filePath(QStringLiteral("gone"))), DownloadLock::Result::Failed);
+    QCOMPARE(nowhere.reason(), QStringLiteral("No such file or directory"));
+}
+
+void TestGetData::lockIsHeldAgainstAnotherProcess() {
+    QTemporaryDir dir;
+    DownloadLock mine;
+    QCOMPARE(mine.acquire(dir.path()), DownloadLock::Result::Locked);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        DownloadLock theirs;
+        ::_exit(theirs.acquire(QFile::decodeName(folder)) == DownloadLock::Result::Busy ? 0 : 1);
+    }
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void TestGetData::secondDownloadIsRefusedBeforeTheInstrument_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English") << int(DumpLanguage::English)
+                             << QStringLiteral("Another download is running in the folder %1.\n"
+                                               "Wait until it has finished, then try again.");
+    QTest::newRow("French") << int(DumpLanguage::French)
+                            << QStringLiteral(
+                                   "Un autre transfert est en cours dans le dossier %1.\n"
+                                   "Attendez qu'il soit terminé, puis réessayez.");
+}
+
+void TestGetData::secondDownloadIsRefusedBeforeTheInstrument() {
+    QFETCH(int, language);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("out.VEK"));
+    writeFile(document, "earlier\n");
+    DownloadLock running;
+    QCOMPARE(running.acquire(dir.path()), DownloadLock::Result::Locked);
+    // The device does not exist: had the run gone on, it would report that
+    // the instrument does not answer.
+    const Run run = getData(dir.path(), document, dir.filePath(QStringLiteral("no-device")),
+                            DumpLanguage(language));
+    QCOMPARE(run.outcome, GetDataOutcome::Refused);
+    QCOMPARE(run.messages, QStringList{text.arg(dir.path())});
+    QVERIFY(run.progress.isEmpty());
+    QCOMPARE(readAll(document), QByteArray("earlier\n"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("SONVAR.bin"))));
+}
+
+void TestGetData::failedSessionKeepsTheEarlierDocument() {
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("out.VEK"));
+    writeFile(document, "earlier\n");
+    const Run run = getData(dir.path(), document, dir.filePath(QStringLiteral("no-device")));
+    QCOMPARE(run.outcome, GetDataOutcome::SessionFailed);
+    QCOMPARE(run.messages.size(), 1);
+    QVERIFY2(run.messages[0].startsWith(QStringLiteral("No response of SONVAR")),
+             qPrintable(run.messages[0]));
+    QCOMPARE(readAll(document), QByteArray("earlier\n"));
+    // The folder is free again for the next try.
+    DownloadLock next;
+    QCOMPARE(next.acquire(dir.path()), DownloadLock::Result::Locked);
+}
+
+void TestGetData::unwritableDocumentIsRefusedWithItsReason() {
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("missing folder/out.VEK"));
+    const Run run = getData(dir.path(), document, dir.filePath(QStringLiteral("no-device")),
+                            DumpLanguage::French);
+    QCOMPARE(run.outcome, GetDataOutcome::Refused);
+    QCOMPARE(run.messages,
+             QStringList{QStringLiteral("Impossible de créer %1 :\n%2: No such file or directory")
+                             .arg(document, dir.filePath(QStringLiteral("missing folder")))});
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("SONVAR.lock"))));
+}
+
+QTEST_GUILESS_MAIN(TestGetData)
+#include "test_getdata.moc"
