@@ -7,6 +7,7 @@
 #include "survey/dump/convertdump.h"
 #include "survey/link/comportmap.h"
 #include "survey/link/instrumentsession.h"
+#include "survey/link/linktrace.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,7 +48,10 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption lang(QStringLiteral("lang"),
                                   QStringLiteral("Language of the messages: EN (default) or FR."),
                                   QStringLiteral("EN|FR"), QStringLiteral("EN"));
-    parser.addOptions({port, lang});
+    const QCommandLineOption trace(QStringLiteral("trace"),
+                                   QStringLiteral("Write every byte of the link to FILE."),
+                                   QStringLiteral("FILE"));
+    parser.addOptions({port, lang, trace});
     parser.process(app);
     if (parser.positionalArguments().size() != 1 || !parser.isSet(port)) {
         std::fputs(qPrintable(parser.helpText()), stderr);
@@ -64,6 +68,12 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     emptied.close();
+
+    QString traceError;
+    if (parser.isSet(trace) && !SetLinkTraceFile(parser.value(trace), &traceError)) {
+        printMessage(traceError);
+        return 1;
+    }
 
     InstrumentSession session;
     session.device = ResolvePortName(parser.value(port));
