@@ -7,6 +7,7 @@
 #include "survey/dump/dumpimage.h"
 #include "survey/link/comportmap.h"
 
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -52,10 +53,11 @@ private slots:
         QTest::addColumn<bool>("archived");
         QTest::newRow("whole download through COM5")
             << QStringList() << QString() << 0
-            << QByteArray("10%\n30%\n40%\n50%\n60%\n70%\n100%\n1%\n") << QByteArray() << 2 << true;
+            << QByteArray("10%\n29%\n30%\n40%\n50%\n60%\n70%\n100%\n1%\n") << QByteArray() << 2
+            << true;
         QTest::newRow("wrong CRC")
             << QStringList{"--crc", "beef"} << QStringLiteral("FR") << 1
-            << QByteArray("10%\n30%\n40%\n50%\n60%\n") << QByteArray("CRC error") << 0 << true;
+            << QByteArray("10%\n29%\n30%\n40%\n50%\n60%\n") << QByteArray("CRC error") << 0 << true;
         QTest::newRow("no answer, French")
             << QStringList{"--silent"} << QStringLiteral("FR") << 1 << QByteArray()
             << QByteArray("Pas de réponde du SONVAR\n") << 0 << false;
@@ -97,7 +99,30 @@ private slots:
             QVERIFY(written.contains("Reference: PIPE 2\n"));
         QCOMPARE(readAll(folder.filePath(QStringLiteral("SONVAR.bak"))),
                  archived ? image : QByteArray());
+        // No trace or other file unless asked for.
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
+            QVERIFY2(QStringList({"out.VEK", "SONVAR.bin", "SONVAR.bak"}).contains(name),
+                     qPrintable(name));
         SetComPortDevice(4, QString());
+    }
+
+    // --trace FILE: every byte each way, with its time, as a hex dump.
+    void traceOfTheLink() {
+        SimProcess sim(twoSurveys(), {QStringLiteral("--silent")});
+        QVERIFY(!sim.path().isEmpty());
+        QTemporaryDir folder;
+        const QString trace = folder.filePath(QStringLiteral("link.trace"));
+        QProcess download;
+        download.setWorkingDirectory(folder.path());
+        download.start(QStringLiteral(DIST_DIR "/Data/sonvar-download"),
+                       {QStringLiteral("--port"), sim.path(), QStringLiteral("--trace"), trace,
+                        folder.filePath(QStringLiteral("out.VEK"))});
+        QVERIFY(download.waitForFinished(30000));
+        QCOMPARE(download.exitCode(), 1);
+        const QList<QByteArray> lines = readAll(trace).split('\n');
+        QCOMPARE(lines.size(), 2); // one line, and nothing after its newline
+        QVERIFY2(lines[0].endsWith(" -> 55 4e 4c 4f 43 4b 0a" + QByteArray(29, ' ') + "UNLOCK."),
+                 lines[0].constData());
     }
 };
 
