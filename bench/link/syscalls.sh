@@ -16,10 +16,12 @@ trap 'rm -rf "$out"' EXIT
 
 total() { awk '/^100.00|total$/ {print $4; exit}' "$1"; }
 
+# The program's start and end are counted by a wait of 0 seconds, and taken
+# off.
 for mode in "" "--app"; do
+    strace -c -f -o "$out/start$mode.txt" "$build/bench/link/bench_silent_wait" $mode 0 >/dev/null
     strace -c -f -o "$out/wait$mode.txt" "$build/bench/link/bench_silent_wait" $mode 10
-    echo "  system calls: $(total "$out/wait$mode.txt") in 10 s"
-    sed -n '1,12p' "$out/wait$mode.txt"
+    echo "  system calls of the wait: $(( $(total "$out/wait$mode.txt") - $(total "$out/start$mode.txt") )) in 10 s"
 done
 
 "$build/bench/link/bench_download" 8 --strace "$out/download.txt" || true
