@@ -21,6 +21,7 @@ public:
     LineFaults *toReceiver = nullptr;
     LineFaults *toPeer = nullptr;
     bool refuseWrites = false; // a transmit queue that never empties
+    int writeError = 0;        // a device whose writes fail (not a full queue)
 
     int readChar(SerialPort &) override {
         if (incoming.isEmpty())
@@ -39,6 +40,11 @@ public:
         return kSerialOk;
     }
     int writeBuffer(SerialPort &port, const uint8_t *buffer, int count) override {
+        if (writeError < 0) {
+            port.lastCount = 0;
+            port.status = writeError;
+            return writeError;
+        }
         if (refuseWrites) {
             port.lastCount = 0;
             port.status = kSerialQueueFull;

@@ -8,6 +8,7 @@
 #include "survey/link/comportmap.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -104,6 +105,35 @@ private slots:
             QVERIFY2(QStringList({"out.VEK", "SONVAR.bin", "SONVAR.bak"}).contains(name),
                      qPrintable(name));
         SetComPortDevice(4, QString());
+    }
+
+    // The instrument goes away in the middle of the transfer: the program
+    // ends within two seconds with the transfer's code and the reason, and
+    // the blocks acknowledged so far stay in SONVAR.bin.
+    void pulledCableEndsTheDownloadAtOnce() {
+        SimProcess sim(QByteArray(8192, 'x'), {QStringLiteral("--pace"), QStringLiteral("--block"),
+                                               QStringLiteral("128")});
+        QVERIFY(!sim.path().isEmpty());
+        QTemporaryDir folder;
+        QProcess download;
+        download.setWorkingDirectory(folder.path());
+        download.start(
+            QStringLiteral(DIST_DIR "/Data/sonvar-download"),
+            {QStringLiteral("--port"), sim.path(), folder.filePath(QStringLiteral("out.VEK"))});
+        const QString image = folder.filePath(QStringLiteral("SONVAR.bin"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(image).size() >= 256, 10000);
+        QElapsedTimer clock;
+        clock.start();
+        sim.stop();
+        QVERIFY(download.waitForFinished(10000));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(download.exitCode(), 1);
+        QCOMPARE(download.readAllStandardError(),
+                 QByteArray("Error in file transfer -612\nThe serial device ") +
+                     sim.path().toLocal8Bit() + " went away (unplugged?).\n");
+        const QByteArray kept = readAll(image);
+        QVERIFY(kept.size() >= 256 && kept.size() % 128 == 0);
+        QCOMPARE(kept, QByteArray(kept.size(), 'x'));
     }
 
     // --trace FILE: every byte each way, with its time, as a hex dump.

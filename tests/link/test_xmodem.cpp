@@ -295,13 +295,29 @@ private slots:
         QCOMPARE(outcome.sent, kCancelSequence);
     }
 
-    void fullTransmitQueue() {
+    // A full transmit queue is waited for (30 s for "C", 60 s for the cancel
+    // sequence); a write that fails for another reason ends the transfer at
+    // once, with only the cancel sequence's pause after it.
+    void controlByteThatCannotBeSent_data() {
+        QTest::addColumn<bool>("queueFull");
+        QTest::addColumn<qint64>("minElapsed");
+        QTest::addColumn<qint64>("maxElapsed");
+        QTest::newRow("queue full") << true << qint64(90000) << qint64(92000);
+        QTest::newRow("write fails") << false << qint64(1000) << qint64(1000);
+    }
+    void controlByteThatCannotBeSent() {
+        QFETCH(bool, queueFull);
+        QFETCH(qint64, minElapsed);
+        QFETCH(qint64, maxElapsed);
         const Outcome outcome = receive(
             file(), [](uint8_t) { return QByteArray(); },
-            [](FakeLine &line) { line.refuseWrites = true; });
-        // "C" could not go within 30 seconds, nor the cancel sequence in 60.
+            [queueFull](FakeLine &line) {
+                line.refuseWrites = queueFull;
+                line.writeError = queueFull ? 0 : int(kSerialOtherError);
+            });
         QCOMPARE(outcome.result, int(kXmodemCantCancel));
-        QVERIFY(outcome.elapsed >= 90000);
+        QVERIFY2(outcome.elapsed >= minElapsed && outcome.elapsed <= maxElapsed,
+                 qPrintable(QString::number(outcome.elapsed)));
     }
 
     // The instrument's image through a noisy line: every transfer ends with
