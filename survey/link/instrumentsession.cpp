@@ -10,7 +10,9 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -35,7 +37,8 @@ public:
         const QByteArray unlock = InstrumentCommand(*m_port, "UNLOCK");
         PauseLink(*m_port, 50);
         if (m_port->status < 0 || unlock != "OK") {
-            show(sessionmessages::noResponse(m_s.language, opened ? nullptr : m_port.get()));
+            show(withGoneDevice(
+                sessionmessages::noResponse(m_s.language, opened ? nullptr : m_port.get())));
             return failure();
         }
         progress(10);
@@ -49,6 +52,11 @@ public:
                         return received >= 3 && std::memcmp(bytes, "BAD", 3) == 0;
                     });
         const int received = m_port->lastCount;
+        if (m_port->deviceGone) {
+            // Not "no measurements": nothing could be asked.
+            show(withGoneDevice(sessionmessages::noResponse(m_s.language)));
+            return failure();
+        }
         if (received >= 3 && std::memcmp(answer.data(), "BAD", 3) == 0) {
             show(sessionmessages::noDownloadAllowed(m_s.language));
             InstrumentCommand(*m_port, "LOCK");
@@ -64,18 +72,29 @@ public:
             return failure();
         }
 
-        const int transfer = XmodemReceive(*m_port, m_s.imageFile);
+        int shown = 10;
+        const int transfer =
+            XmodemReceive(*m_port, m_s.imageFile, [this, &shown](qint64 bytesReceived) {
+                // Only a new whole percent is shown: a few dozen calls for
+                // the largest memory.
+                const int position = TransferProgress(bytesReceived, m_s.announcedLength);
+                if (position > shown) {
+                    shown = position;
+                    progress(position);
+                }
+            });
         if (transfer < 0) {
             // The instrument keeps its memory and stays unlocked.
-            show(sessionmessages::transferError(transfer, m_s.language));
+            show(withGoneDevice(sessionmessages::transferError(transfer, m_s.language)));
             return failure();
         }
 
         // The instrument's memory is erased only when the copy received is
-        // proven good; otherwise it stays there for another download, and
-        // the conversion reports what is wrong with this one.
+        // proven good, and on the disk; otherwise it stays there for another
+        // download, and the conversion reports what is wrong with this one.
         m_s.imageVerified =
-            ReceivedImageMatches(m_s.imageFile, m_s.announcedLength, m_s.announcedCrc);
+            ReceivedImageMatches(m_s.imageFile, m_s.announcedLength, m_s.announcedCrc) &&
+            syncedToDisk(m_s.imageFile);
         InstrumentCommand(*m_port, "");
         progress(30);
         settle(1000);
@@ -114,6 +133,22 @@ private:
         // A CRC above 0xFFFF never matches; it is kept as such for the message.
         m_s.announcedCrc = int(std::min<unsigned long long>(crc, 0x7FFFFFFF));
         return true;
+    }
+
+    // The second line of a message when the device hung up or went away.
+    QString withGoneDevice(const QString &text) const {
+        if (!m_port || !m_port->deviceGone)
+            return text;
+        return text + u'\n' + sessionmessages::deviceGone(m_s.language, m_port->device);
+    }
+
+    static bool syncedToDisk(const QString &file) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool synced = ::fdatasync(fd) == 0;
+        ::close(fd);
+        return synced;
     }
 
     void settle(int ms) {
@@ -155,6 +190,13 @@ QByteArray InstrumentCommand(SerialPort &port, const char *text) {
     // Drops one more byte, such as a CR sent after the LF.
     ReadCharTimed(port, kAnswerWaitMs);
     return QByteArray(line, stored);
+}
+
+int TransferProgress(qint64 bytesReceived, qint64 announcedLength) {
+    if (announcedLength <= 0 || bytesReceived <= 0)
+        return 10;
+    const qint64 received = std::min(bytesReceived, announcedLength);
+    return int(std::min<qint64>(29, 10 + received * 20 / announcedLength));
 }
 
 bool ReceivedImageMatches(const QString &imageFile, int length, int crc) {

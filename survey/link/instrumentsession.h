@@ -22,7 +22,8 @@ struct InstrumentSession {
     DumpLanguage language = DumpLanguage::English;
     QString imageFile = QStringLiteral("SONVAR.bin");
 
-    // The dialog's progress bar (range 1 to 100): 10, 30, 40, 50, or 0.
+    // The dialog's progress bar (range 1 to 100): 10, then during the
+    // transfer up towards 30 (TransferProgress), then 30, 40, 50, or 0.
     std::function<void(int position)> progress;
     // A message for the user; the session waits until the call returns.
     std::function<void(const QString &text)> message;
@@ -45,6 +46,11 @@ int RunInstrumentSession(InstrumentSession &session);
 // bytes, within 500 ms) and one more byte dropped. "ERROR" when the port
 // failed or the answer did not fit.
 QByteArray InstrumentCommand(SerialPort &port, const char *text);
+
+// The progress bar's position during the transfer: from 10 towards 30 with
+// the bytes received against the announced length, 29 at most until the
+// transfer is done (when the session sets 30).
+int TransferProgress(qint64 bytesReceived, qint64 announcedLength);
 
 // True when `imageFile` holds at least `length` bytes whose Crc16 is `crc`.
 bool ReceivedImageMatches(const QString &imageFile, int length, int crc);

@@ -1,28 +1,67 @@
 #include "survey/link/linkclock.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <memory>
 #include <poll.h>
-#include <thread>
+#include <time.h>
 
 namespace {
 
 RealClock g_realClock;
 LinkClock *g_clock = &g_realClock;
+bool g_eventLoopWaits = true;
 
 int64_t steadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Polls `fd` (or just sleeps when fd is -1) for `ms`; the events seen.
+// poll() takes an int; longer waits are simply cut (callers loop).
+int pollTimeout(int64_t ms) {
+    return ms < 0 ? -1 : int(std::min<int64_t>(ms, 1 << 30));
+}
+
+// Polls `fd` (or just sleeps when fd is -1) for `ms` (-1: no limit); the
+// events seen.
 short pollReadable(int fd, int64_t ms) {
-    if (fd < 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        return 0;
-    }
     pollfd entry{fd, POLLIN, 0};
-    return ::poll(&entry, 1, int(ms)) > 0 ? entry.revents : 0;
+    const int ready = ::poll(&entry, fd < 0 ? 0 : 1, pollTimeout(ms));
+    return ready > 0 ? entry.revents : 0;
+}
+
+bool onApplicationThread() {
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Runs the application's events until `fd` is readable (or hung up) or `ms`
+// have passed. The port and one timer are the only wake-ups.
+short eventLoopWait(int fd, int64_t ms) {
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (fd >= 0) {
+        notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    }
+    if (ms >= 0)
+        limit.start(int(std::min<int64_t>(ms, 1 << 30)));
+    // An application on its way out refuses new event loops (-1 at once):
+    // then the port alone is waited for.
+    if (loop.exec() == -1)
+        return pollReadable(fd, ms);
+    // What woke us: ask the port itself, without waiting.
+    return fd >= 0 ? pollReadable(fd, 0) : 0;
 }
 
 } // namespace
@@ -39,13 +78,30 @@ int64_t RealClock::now() {
     return steadyMs();
 }
 
+bool RealClock::runsEvents() const {
+    return g_eventLoopWaits && onApplicationThread();
+}
+
+void RealClock::setEventLoopWaits(bool on) {
+    g_eventLoopWaits = on;
+}
+
 short RealClock::waitReadable(int fd, int64_t maxMs) {
-    return pollReadable(fd, maxMs < 0 ? kSliceMs : std::min(maxMs, kSliceMs));
+    if (runsEvents())
+        return eventLoopWait(fd, maxMs);
+    return pollReadable(fd, maxMs);
 }
 
 void RealClock::pause(int64_t maxMs) {
-    if (maxMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(maxMs, kSliceMs)));
+    if (maxMs <= 0)
+        return;
+    if (runsEvents()) {
+        eventLoopWait(-1, maxMs);
+        return;
+    }
+    timespec rest{time_t(maxMs / 1000), long(maxMs % 1000) * 1000000L};
+    while (::nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+    }
 }
 
 int64_t FastForwardClock::now() {

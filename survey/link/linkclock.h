@@ -19,6 +19,9 @@ public:
     virtual short waitReadable(int fd, int64_t maxMs) = 0;
     // Lets up to `maxMs` milliseconds pass, possibly less (callers loop).
     virtual void pause(int64_t maxMs) = 0;
+    // True when waitReadable() and pause() keep the application's events
+    // running themselves, so nobody else needs to.
+    virtual bool runsEvents() const { return false; }
 };
 
 // The clock in use: the real one unless a test installed another.
@@ -26,14 +29,20 @@ LinkClock &linkClock();
 // Installs `clock` (not owned; nullptr restores the real clock).
 void setLinkClock(LinkClock *clock);
 
-// Real time. A wait blocks for at most a few milliseconds, so that the idle
-// hook between waits keeps the window alive.
+// Real time. A wait is one block for its whole length: one poll() of the
+// port, or, on the thread of a Qt application, the application's event loop
+// with the port and the time limit as its only wake-ups, so that the window
+// stays alive without anything ticking.
 class RealClock : public LinkClock {
 public:
-    static constexpr int64_t kSliceMs = 4;
     int64_t now() override;
     short waitReadable(int fd, int64_t maxMs) override;
     void pause(int64_t maxMs) override;
+    bool runsEvents() const override;
+
+    // Whether waits may run the application's event loop (off while a test's
+    // idle hook stands in for it).
+    static void setEventLoopWaits(bool on);
 };
 
 // Real time that jumps over silences: a wait that sees nothing arrive within

@@ -59,7 +59,7 @@ int SerialDevice::clearTransmitQueue(SerialPort &) {
 int SerialDevice::setPortParameters(SerialPort &, long, char, int, int) {
     return kSerialNotSupported;
 }
-int SerialDevice::waitForInput(SerialPort &, int64_t) {
+int SerialDevice::waitForInput(SerialPort &, int64_t, int) {
     return kSerialNotSupported;
 }
 void SerialDevice::close(SerialPort &) {}

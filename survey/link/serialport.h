@@ -43,8 +43,11 @@ public:
     virtual int setPortParameters(SerialPort &port, long baudRate, char parity, int dataBits,
                                   int stopBits);
     // Blocks until input may be waiting or at most `maxMs` have passed
-    // (possibly less). 0, or the error of a device that failed.
-    virtual int waitForInput(SerialPort &port, int64_t maxMs);
+    // (possibly less). A device may sleep on until `minBytes` have arrived
+    // (the rest of a block), so that a line bringing one byte a millisecond
+    // does not wake the program for each. 0, or the error of a device that
+    // failed.
+    virtual int waitForInput(SerialPort &port, int64_t maxMs, int minBytes);
     // Drops DTR and RTS and releases the device.
     virtual void close(SerialPort &port);
 };
@@ -63,6 +66,9 @@ struct SerialPort {
     int lastCount = 0;   // bytes moved by the last read or write
     QString device;      // the device path that was opened (or tried)
     int systemError = 0; // errno of the failed system call behind `status`
+    // The device hung up or went away (adapter unplugged, other end closed):
+    // nothing more will come, and nothing can be sent.
+    bool deviceGone = false;
     std::unique_ptr<SerialDevice> operations;
     SerialPort *next = nullptr; // in the list of open ports
 };

@@ -2,21 +2,31 @@
 
 #include "survey/link/linkclock.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 namespace {
 
-// Runs the pending Qt events, at most once per slice of the real clock: a
-// line that brings a byte every millisecond would otherwise have the event
-// loop polled as often, for nothing a user could notice.
+// A test's hook is run this often while a wait goes on.
+constexpr int64_t kHookSliceMs = 4;
+// poll() on a terminal can wait for at most this many bytes at once.
+constexpr int kMaxWakeBytes = 255;
+
+bool g_defaultHook = true;
+
+// Runs the pending Qt events when the clock's waits do not: a test clock
+// that skips over silences still lets the window's events through. At most
+// once per few milliseconds, since a line bringing a byte every millisecond
+// would otherwise have the event queue polled as often, for nothing.
 int defaultIdleHook(SerialPort &) {
     using namespace std::chrono;
     static steady_clock::time_point last;
+    if (!QCoreApplication::instance() || linkClock().runsEvents())
+        return 0;
     const auto now = steady_clock::now();
-    if (QCoreApplication::instance() && now - last >= milliseconds(RealClock::kSliceMs)) {
+    if (now - last >= milliseconds(kHookSliceMs)) {
         last = now;
         QCoreApplication::processEvents();
     }
@@ -41,10 +51,10 @@ private:
     int64_t m_end;
 };
 
-// One turn of a wait: the idle hook, then (unless the time is up) a short
-// block on the port. kSerialOk to go on, kSerialTimeout when the time is up,
-// or the error that ended the wait.
-int idleTurn(SerialPort &port, const Deadline &deadline) {
+// One turn of a wait: the idle hook, then (unless the time is up) a block on
+// the port until `minBytes` may be there or the time is up. kSerialOk to go
+// on, kSerialTimeout when the time is up, or the error that ended the wait.
+int idleTurn(SerialPort &port, const Deadline &deadline, int minBytes = 1) {
     const int hook = RunIdleHook(port);
     if (hook < 0) {
         port.status = hook;
@@ -52,7 +62,10 @@ int idleTurn(SerialPort &port, const Deadline &deadline) {
     }
     if (deadline.passed())
         return kSerialTimeout;
-    const int waited = port.operations->waitForInput(port, deadline.remaining());
+    int64_t maxMs = deadline.remaining();
+    if (!g_defaultHook)
+        maxMs = maxMs < 0 ? kHookSliceMs : std::min(maxMs, kHookSliceMs);
+    const int waited = port.operations->waitForInput(port, maxMs, minBytes);
     if (waited < 0)
         return waited;
     return port.status < 0 ? port.status : kSerialOk;
@@ -61,7 +74,11 @@ int idleTurn(SerialPort &port, const Deadline &deadline) {
 } // namespace
 
 void SetIdleHook(IdleHook hook) {
+    g_defaultHook = !hook;
     idleHook() = hook ? std::move(hook) : defaultIdleHook;
+    // A test's hook stands in for the event loop; the real clock then just
+    // waits on the port.
+    RealClock::setEventLoopWaits(g_defaultHook);
 }
 
 int RunIdleHook(SerialPort &port) {
@@ -76,6 +93,27 @@ int ReadCharTimed(SerialPort &port, int ms) {
             return turn;
     }
     return ReadChar(port);
+}
+
+int ReadBytesTimed(SerialPort &port, uint8_t *buffer, int count, int byteMs) {
+    int received = 0;
+    Deadline deadline(byteMs);
+    while (received < count) {
+        if (ReceivedCount(port) > 0) {
+            if (ReadBuffer(port, buffer + received, count - received) == kSerialOk)
+                received += port.lastCount;
+            // The time allowed starts again with every arrival.
+            deadline = Deadline(byteMs);
+            continue;
+        }
+        const int turn = idleTurn(port, deadline, std::min(count - received, kMaxWakeBytes));
+        if (turn < 0) {
+            port.lastCount = received;
+            return turn;
+        }
+    }
+    port.lastCount = received;
+    return kSerialOk;
 }
 
 int ReadLine(SerialPort &port, char *buffer, int size, int terminator, int ms) {
@@ -134,7 +172,9 @@ int ReadExactly(SerialPort &port, uint8_t *buffer, int count, int ms,
     port.lastCount = 0;
     while (received < count) {
         if (ReceivedCount(port) <= 0) {
-            const int turn = idleTurn(port, deadline);
+            // An answer that may end early is looked at byte by byte.
+            const int wanted = complete ? 1 : std::min(count - received, kMaxWakeBytes);
+            const int turn = idleTurn(port, deadline, wanted);
             if (turn < 0) {
                 port.lastCount = received;
                 return turn;
@@ -158,30 +198,33 @@ int SendString(SerialPort &port, const char *text, int terminator) {
         port.status = kSerialBadArgument;
         return kSerialBadArgument;
     }
-    const int length = int(std::strlen(text));
-    if (length > 0)
-        WriteBuffer(port, reinterpret_cast<const uint8_t *>(text), length);
-    if (port.status < 0)
-        return port.status;
-    if (terminator >= 0) {
-        WriteChar(port, uint8_t(terminator));
-    } else if (terminator == -2) {
-        static const uint8_t crlf[2] = {'\r', '\n'};
-        WriteBuffer(port, crlf, 2);
-    }
+    // The text and its terminator in one write: one system call, and one
+    // piece on the line.
+    QByteArray line(text);
+    if (terminator >= 0)
+        line.append(char(terminator));
+    else if (terminator == -2)
+        line.append("\r\n");
+    if (!line.isEmpty())
+        WriteBuffer(port, reinterpret_cast<const uint8_t *>(line.constData()), int(line.size()));
     return port.status;
 }
 
-void DrainInput(SerialPort &port) {
+int DrainInput(SerialPort &port, int limitMs) {
+    const Deadline deadline(limitMs);
     uint8_t discard[64];
     while (ReadBuffer(port, discard, int(sizeof discard)) == kSerialOk && port.lastCount > 0) {
+        if (deadline.passed())
+            return kSerialTimeout;
     }
+    return port.status < 0 ? port.status : kSerialOk;
 }
 
 void PauseLink(SerialPort &port, int ms) {
     const Deadline deadline(ms);
-    while (!deadline.passed()) {
+    while (!deadline.passed() && !port.deviceGone) {
         RunIdleHook(port);
-        linkClock().pause(deadline.remaining());
+        const int64_t rest = deadline.remaining();
+        linkClock().pause(g_defaultHook ? rest : std::min(rest, kHookSliceMs));
     }
 }

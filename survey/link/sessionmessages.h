@@ -5,6 +5,7 @@
 #include "survey/link/serialport.h"
 
 #include <QString>
+#include <sys/types.h>
 
 namespace sessionmessages {
 
@@ -14,5 +15,19 @@ QString noResponse(DumpLanguage language, const SerialPort *unopened = nullptr);
 QString noMeasurements(DumpLanguage language);
 QString noDownloadAllowed(DumpLanguage language);
 QString transferError(int code, DumpLanguage language);
+// The second line of a message when the serial device hung up or went away.
+QString deviceGone(DumpLanguage language, const QString &device);
+
+// What is known of a device the user may not open.
+struct DeviceAccess {
+    QString device;
+    mode_t mode = 0; // st_mode
+    QString owner;   // user name (or number) of st_uid
+    QString group;   // group name (or number) of st_gid
+};
+// Advice for a device that refused the user: the group to join when that
+// group may read and write it; otherwise the owner and mode, and the usual
+// remedies (a device of the group "dialout" with mode 660, by a udev rule).
+QString permissionAdvice(const DeviceAccess &access, DumpLanguage language);
 
 } // namespace sessionmessages

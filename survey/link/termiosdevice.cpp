@@ -1,6 +1,7 @@
 #include "survey/link/termiosdevice.h"
 
 #include "survey/link/linkclock.h"
+#include "survey/link/linktrace.h"
 
 #include <algorithm>
 #include <cctype>
@@ -75,6 +76,10 @@ int MapSystemError(int error) {
     }
 }
 
+bool IsDeviceGoneError(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV || error == EPIPE || error == EBADF;
+}
+
 std::unique_ptr<TermiosDevice> TermiosDevice::open(SerialPort &port) {
     const QByteArray path = port.device.toLocal8Bit();
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -111,7 +116,9 @@ std::unique_ptr<TermiosDevice> TermiosDevice::open(SerialPort &port) {
     int lines = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd, TIOCMBIS, &lines);
     port.status = kSerialOk;
-    return std::unique_ptr<TermiosDevice>(new TermiosDevice(fd));
+    auto device = std::unique_ptr<TermiosDevice>(new TermiosDevice(fd));
+    device->m_settings = settings;
+    return device;
 }
 
 TermiosDevice::~TermiosDevice() {
@@ -132,6 +139,8 @@ void TermiosDevice::close(SerialPort &) {
 
 int TermiosDevice::failWith(SerialPort &port, int error) {
     port.systemError = error;
+    if (IsDeviceGoneError(error))
+        port.deviceGone = true;
     port.status = MapSystemError(error);
     return port.status;
 }
@@ -149,9 +158,10 @@ void TermiosDevice::fill(SerialPort &port) {
     if (m_tail == kQueueSize)
         return;
     const ssize_t got = ::read(m_fd, m_queue.data() + m_tail, size_t(kQueueSize - m_tail));
-    if (got > 0)
+    if (got > 0) {
+        TraceLinkBytes(TraceDirection::Received, m_queue.data() + m_tail, int(got));
         m_tail += int(got);
-    else if (got < 0 && errno != EAGAIN && errno != EINTR)
+    } else if (got < 0 && errno != EAGAIN && errno != EINTR)
         failWith(port, errno);
 }
 
@@ -176,18 +186,29 @@ int TermiosDevice::readBuffer(SerialPort &port, uint8_t *buffer, int count) {
 }
 
 int TermiosDevice::writeBuffer(SerialPort &port, const uint8_t *buffer, int count) {
+    if (m_fd < 0)
+        return kSerialNotSupported;
     int queued = 0;
-    ::ioctl(m_fd, TIOCOUTQ, &queued);
+    if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0)
+        return failWith(port, errno);
     const int room = std::max(0, kQueueSize - queued);
+    const int allowed = std::min(count, room);
     int sent = 0;
-    while (sent < std::min(count, room)) {
-        const ssize_t wrote = ::write(m_fd, buffer + sent, size_t(std::min(count, room) - sent));
-        if (wrote > 0)
+    while (sent < allowed) {
+        const ssize_t wrote = ::write(m_fd, buffer + sent, size_t(allowed - sent));
+        if (wrote > 0) {
+            TraceLinkBytes(TraceDirection::Sent, buffer + sent, int(wrote));
             sent += int(wrote);
-        else if (wrote < 0 && errno == EINTR)
+        } else if (wrote < 0 && errno == EINTR) {
             continue;
-        else
+        } else if (wrote < 0 && errno != EAGAIN) {
+            // Not a full queue: the device failed or went away. Callers that
+            // retry while the queue is full must stop at once.
+            port.lastCount = sent;
+            return failWith(port, errno);
+        } else {
             break;
+        }
     }
     port.lastCount = sent;
     if (sent < count) {
@@ -251,12 +272,27 @@ int TermiosDevice::setPortParameters(SerialPort &port, long baudRate, char parit
     }
     if (::tcsetattr(m_fd, TCSANOW, &settings) != 0)
         return failWith(port, errno);
+    m_settings = settings;
     return kSerialOk;
 }
 
-int TermiosDevice::waitForInput(SerialPort &port, int64_t maxMs) {
+void TermiosDevice::setWakeCount(int count) {
+    count = std::clamp(count, 1, 255);
+    if (count == m_wakeCount)
+        return;
+    termios settings = m_settings;
+    settings.c_cc[VMIN] = cc_t(count);
+    settings.c_cc[VTIME] = 0;
+    if (::tcsetattr(m_fd, TCSANOW, &settings) == 0) {
+        m_settings = settings;
+        m_wakeCount = count;
+    }
+}
+
+int TermiosDevice::waitForInput(SerialPort &port, int64_t maxMs, int minBytes) {
     if (m_fd < 0)
         return kSerialNotSupported;
+    setWakeCount(minBytes);
     const short events = linkClock().waitReadable(m_fd, maxMs);
     if (events & (POLLERR | POLLHUP | POLLNVAL)) {
         // The device went away (adapter unplugged, other end closed): take

@@ -5,9 +5,13 @@
 #include "survey/link/serialwait.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -19,17 +23,59 @@ constexpr int kHeaderWaitMs = 10000;
 constexpr int kMaxErrors = 10;
 constexpr int kControlRetryMs = 30000;
 constexpr int kCancelRetryMs = 60000;
+// While the transmit queue is full, it is looked at again this often.
+constexpr int64_t kQueueFullRetryMs = 10;
+
+// The received image, written without any buffer of our own: a block handed
+// to write(2) survives the program's end at any moment, and a device that is
+// full or failing is noticed before the block is acknowledged.
+class ImageFile {
+public:
+    ImageFile() = default;
+    ~ImageFile() { close(); }
+    ImageFile(const ImageFile &) = delete;
+    ImageFile &operator=(const ImageFile &) = delete;
+
+    bool create(const QString &name) {
+        m_fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                      0666);
+        return m_fd >= 0;
+    }
+    // The whole of `bytes`, or false.
+    bool write(const uint8_t *bytes, size_t count) {
+        while (count > 0) {
+            const ssize_t wrote = ::write(m_fd, bytes, count);
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0)
+                return false;
+            bytes += wrote;
+            count -= size_t(wrote);
+        }
+        return true;
+    }
+    void close() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
 
 class XmodemTransfer {
 public:
-    XmodemTransfer(SerialPort &port, const QString &fileName) : m_port(port), m_file(fileName) {}
+    XmodemTransfer(SerialPort &port, const QString &fileName, const XmodemBlockWritten &written)
+        : m_port(port), m_fileName(fileName), m_blockWritten(written) {}
 
     int run() {
-        m_buffer.reset(new (std::nothrow) uint8_t[1024]);
+        // Room for the data of the largest block and its check bytes.
+        m_buffer.reset(new (std::nothrow) uint8_t[1024 + 2]);
         if (!m_buffer)
             return kXmodemNoMemory;
         m_port.status = 0;
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!m_file.create(m_fileName)) {
             m_result = kXmodemCantCreateFile;
         } else {
             m_filesReceived = 1;
@@ -55,15 +101,16 @@ private:
                 m_result = 0;
                 return;
             }
-            const auto size = qint64(m_blockSize);
-            if (m_file.write(reinterpret_cast<const char *>(m_buffer.get()), size) != size) {
+            if (!m_file.write(m_buffer.get(), size_t(m_blockSize))) {
                 m_result = kXmodemCantWriteFile;
                 return;
             }
-            m_bytesReceived += size;
+            m_bytesReceived += m_blockSize;
             if (!sendControl(ACK, kXmodemCantSendAck))
                 return;
             m_errorCount = 0;
+            if (m_blockWritten)
+                m_blockWritten(m_bytesReceived);
         }
     }
 
@@ -78,20 +125,16 @@ private:
                 return Step::EndOfTransfer;
             m_blockSize = m_header == STX ? 1024 : 128;
 
-            const int number = ReadCharTimed(m_port, kByteWaitMs);
-            const int complement = number < 0 ? -1 : ReadCharTimed(m_port, kByteWaitMs);
-            if (number < 0 || complement < 0 || number != 255 - complement) {
+            std::array<uint8_t, 2> pair{};
+            if (!readBytes(pair.data(), 2) || pair[0] != 255 - pair[1]) {
                 if (!rejectAndDiscard())
                     return Step::Failed;
                 continue;
             }
-            if (!readBytes(m_buffer.get(), m_blockSize)) {
-                if (!rejectAndDiscard())
-                    return Step::Failed;
-                continue;
-            }
-            std::array<uint8_t, 2> check{};
-            if (!readBytes(check.data(), m_crcMode ? 2 : 1)) {
+            const int number = pair[0];
+            // The data and the check bytes after them, each byte within its
+            // time; the check is looked at only once all have arrived.
+            if (!readBytes(m_buffer.get(), m_blockSize + (m_crcMode ? 2 : 1))) {
                 if (!rejectAndDiscard())
                     return Step::Failed;
                 continue;
@@ -111,7 +154,7 @@ private:
                 countError();
                 continue;
             }
-            if (!checkMatches(check)) {
+            if (!checkMatches()) {
                 if (!sendNak())
                     return Step::Failed;
                 countError();
@@ -124,7 +167,8 @@ private:
         return Step::Failed;
     }
 
-    bool checkMatches(const std::array<uint8_t, 2> &check) const {
+    bool checkMatches() const {
+        const uint8_t *check = m_buffer.get() + m_blockSize;
         if (m_crcMode)
             return Crc16(m_buffer.get(), size_t(m_blockSize), 0) == (check[0] << 8 | check[1]);
         uint8_t sum = 0;
@@ -134,20 +178,18 @@ private:
     }
 
     bool readBytes(uint8_t *into, int count) {
-        for (int i = 0; i < count; ++i) {
-            const int byte = ReadCharTimed(m_port, kByteWaitMs);
-            if (byte < 0)
-                return false;
-            into[i] = uint8_t(byte);
-        }
-        return true;
+        return ReadBytesTimed(m_port, into, count, kByteWaitMs) == kSerialOk;
     }
 
-    // A damaged block: NAK, let the rest of it go by, count the error.
+    // A damaged block: NAK, let the rest of it go by, count the error. A line
+    // that never stops ends the transfer (-610).
     bool rejectAndDiscard() {
         if (!sendNak())
             return false;
-        discardLine();
+        if (!discardLine()) {
+            m_result = kXmodemTooManyErrors;
+            return false;
+        }
         countError();
         return true;
     }
@@ -173,8 +215,13 @@ private:
                 }
                 break;
             }
-            // Not a header: let whatever is coming go by.
+            // Not a header: let whatever is coming go by, but not for ever.
+            const int64_t end = linkClock().now() + kDiscardLimitMs;
             while (ReadCharTimed(m_port, kByteWaitMs) >= 0) {
+                if (linkClock().now() >= end) {
+                    m_result = kXmodemNoHeader;
+                    return false;
+                }
             }
             break;
         }
@@ -189,12 +236,18 @@ private:
     }
 
     // Throws away what is waiting and whatever keeps coming, until a second
-    // goes by in silence (or a NUL byte arrives).
-    void discardLine() {
+    // goes by in silence (or a NUL byte arrives); false when the line is
+    // still busy after kDiscardLimitMs.
+    bool discardLine() {
+        const int64_t end = linkClock().now() + kDiscardLimitMs;
         for (;;) {
-            DrainInput(m_port);
+            if (DrainInput(m_port, int(std::max<int64_t>(0, end - linkClock().now()))) ==
+                kSerialTimeout)
+                return false;
             if (ReadCharTimed(m_port, kByteWaitMs) <= 0)
-                return;
+                return true;
+            if (linkClock().now() >= end)
+                return false;
         }
     }
 
@@ -230,7 +283,7 @@ private:
                 return false;
             sent += m_port.lastCount;
             RunIdleHook(m_port);
-            linkClock().pause(end - linkClock().now());
+            linkClock().pause(std::min(end - linkClock().now(), kQueueFullRetryMs));
         }
     }
 
@@ -241,11 +294,14 @@ private:
         if (!writeWithin(sequence.data(), int(sequence.size()), kCancelRetryMs))
             m_result = kXmodemCantCancel;
         PauseLink(m_port, 1000);
+        // The result is already set; a line that never stops is left as is.
         DrainInput(m_port);
     }
 
     SerialPort &m_port;
-    QFile m_file;
+    QString m_fileName;
+    const XmodemBlockWritten &m_blockWritten;
+    ImageFile m_file;
     std::unique_ptr<uint8_t[]> m_buffer;
     int m_blockNumber = 1;
     qint64 m_bytesReceived = 0;
@@ -260,6 +316,7 @@ private:
 
 } // namespace
 
-int XmodemReceive(SerialPort &port, const QString &fileName) {
-    return XmodemTransfer(port, fileName).run();
+int XmodemReceive(SerialPort &port, const QString &fileName,
+                  const XmodemBlockWritten &blockWritten) {
+    return XmodemTransfer(port, fileName, blockWritten).run();
 }

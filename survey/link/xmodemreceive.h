@@ -5,6 +5,7 @@
 #include "survey/link/serialport.h"
 
 #include <QString>
+#include <functional>
 
 namespace xmodem {
 constexpr uint8_t SOH = 0x01; // a 128-byte block follows
@@ -29,9 +30,16 @@ enum XmodemResult : int {
     kXmodemCantCancel = -612,    // the cancel sequence was not sent within 60 seconds
 };
 
+// Called after each acknowledged block with the bytes in the file so far.
+using XmodemBlockWritten = std::function<void(qint64 bytesReceived)>;
+
 // Receives one file on the open `port` into `fileName` (created or truncated,
-// whole blocks written, filler of the last block included). Returns 1 after a
+// whole blocks written, filler of the last block included). Each block is in
+// the file (handed to the system, unbuffered) before its ACK is sent, so a
+// program ended at any moment leaves every acknowledged block behind; a block
+// that cannot be written is never acknowledged (-607). Returns 1 after a
 // complete transfer, otherwise the negative code of the first error; after a
 // failure the partial file stays on disk and the cancel sequence has been
 // sent. All waiting runs the idle hook.
-int XmodemReceive(SerialPort &port, const QString &fileName);
+int XmodemReceive(SerialPort &port, const QString &fileName,
+                  const XmodemBlockWritten &blockWritten = {});

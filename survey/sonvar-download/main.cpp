@@ -10,6 +10,7 @@
 #include "survey/getdata/getdata.h"
 #include "survey/getdata/getdatamessages.h"
 #include "survey/link/comportmap.h"
+#include "survey/link/linktrace.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -79,7 +80,10 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption lang(QStringLiteral("lang"),
                                   QStringLiteral("Language of the messages: EN (default) or FR."),
                                   QStringLiteral("EN|FR"), QStringLiteral("EN"));
-    parser.addOptions({port, lang});
+    const QCommandLineOption trace(QStringLiteral("trace"),
+                                   QStringLiteral("Write every byte of the link to FILE."),
+                                   QStringLiteral("FILE"));
+    parser.addOptions({port, lang, trace});
     parser.process(app);
     if (parser.positionalArguments().size() != 1 || !parser.isSet(port)) {
         std::fputs(qPrintable(parser.helpText()), stderr);
@@ -87,6 +91,12 @@ int main(int argc, char *argv[]) {
     }
     const QString document = parser.positionalArguments().constFirst();
     const DumpLanguage language = dumpLanguageFromCode(parser.value(lang).toUpper());
+
+    QString traceError;
+    if (parser.isSet(trace) && !SetLinkTraceFile(parser.value(trace), &traceError)) {
+        printMessage(traceError);
+        return 1;
+    }
 
     ProgressPrinter progress;
     GetDataRequest request;

@@ -47,7 +47,7 @@ public:
     int receivedCount(SerialPort &) override { return int(m_incoming.size()); }
     int clearTransmitQueue(SerialPort &) override { return kSerialOk; }
     int setPortParameters(SerialPort &, long, char, int, int) override { return kSerialOk; }
-    int waitForInput(SerialPort &, int64_t maxMs) override {
+    int waitForInput(SerialPort &, int64_t maxMs, int) override {
         if (m_incoming.isEmpty())
             linkClock().waitReadable(-1, maxMs);
         return kSerialOk;

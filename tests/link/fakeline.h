@@ -21,6 +21,7 @@ public:
     LineFaults *toReceiver = nullptr;
     LineFaults *toPeer = nullptr;
     bool refuseWrites = false; // a transmit queue that never empties
+    int writeError = 0;        // a device whose writes fail (not a full queue)
 
     int readChar(SerialPort &) override {
         if (incoming.isEmpty())
@@ -39,6 +40,11 @@ public:
         return kSerialOk;
     }
     int writeBuffer(SerialPort &port, const uint8_t *buffer, int count) override {
+        if (writeError < 0) {
+            port.lastCount = 0;
+            port.status = writeError;
+            return writeError;
+        }
         if (refuseWrites) {
             port.lastCount = 0;
             port.status = kSerialQueueFull;
@@ -56,7 +62,7 @@ public:
     int receivedCount(SerialPort &) override { return int(incoming.size()); }
     int clearTransmitQueue(SerialPort &) override { return kSerialOk; }
     int setPortParameters(SerialPort &, long, char, int, int) override { return kSerialOk; }
-    int waitForInput(SerialPort &, int64_t maxMs) override {
+    int waitForInput(SerialPort &, int64_t maxMs, int) override {
         if (incoming.isEmpty())
             linkClock().waitReadable(-1, maxMs);
         return kSerialOk;
@@ -64,4 +70,40 @@ public:
 
 private:
     Peer m_peer;
+};
+
+// A line that never falls silent: `start` first, then `filler` for ever, one
+// byte a millisecond of the (virtual) clock. What is written is kept.
+class EndlessLine : public SerialDevice {
+public:
+    EndlessLine(QByteArray start, char filler) : m_start(std::move(start)), m_filler(filler) {}
+
+    QByteArray sent;
+
+    int readChar(SerialPort &) override {
+        linkClock().pause(1);
+        if (m_next < m_start.size())
+            return uint8_t(m_start[m_next++]);
+        return uint8_t(m_filler);
+    }
+    int readBuffer(SerialPort &port, uint8_t *buffer, int count) override {
+        for (int i = 0; i < count; ++i)
+            buffer[i] = uint8_t(readChar(port));
+        port.lastCount = count;
+        return kSerialOk;
+    }
+    int writeBuffer(SerialPort &port, const uint8_t *buffer, int count) override {
+        sent.append(reinterpret_cast<const char *>(buffer), count);
+        port.lastCount = count;
+        return kSerialOk;
+    }
+    int receivedCount(SerialPort &) override { return 1; }
+    int clearTransmitQueue(SerialPort &) override { return kSerialOk; }
+    int setPortParameters(SerialPort &, long, char, int, int) override { return kSerialOk; }
+    int waitForInput(SerialPort &, int64_t, int) override { return kSerialOk; }
+
+private:
+    QByteArray m_start;
+    char m_filler;
+    int m_next = 0;
 };

@@ -35,6 +35,13 @@ public:
     int master() const { return m_master; }
     int slave() const { return m_slave; }
 
+    // The instrument's side hangs up (a pulled cable).
+    void closeMaster() {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
+
     // Sends bytes towards the code under test and waits until they can be
     // read at the slave.
     void send(const QByteArray &bytes) const {

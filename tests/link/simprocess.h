@@ -21,7 +21,11 @@ public:
         if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(5000))
             m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
     }
-    ~SimProcess() {
+    ~SimProcess() { stop(); }
+    // Ends the instrument: its side of the terminal closes (a pulled cable).
+    void stop() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
         m_process.terminate();
         if (!m_process.waitForFinished(3000))
             m_process.kill();

@@ -7,6 +7,8 @@
 #include "survey/dump/dumpimage.h"
 #include "survey/link/comportmap.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -52,11 +54,11 @@ private slots:
         QTest::addColumn<bool>("archived");
         QTest::newRow("whole download through COM5")
             << QStringList() << QString() << 0
-            << QByteArray("10%\n30%\n40%\n50%\n60%\n70%\n100%\n1%\n2 surveys written to %1\n")
+            << QByteArray("10%\n29%\n30%\n40%\n50%\n60%\n70%\n100%\n1%\n2 surveys written to %1\n")
             << QByteArray() << 2 << true;
         QTest::newRow("wrong CRC")
             << QStringList{"--crc", "beef"} << QStringLiteral("FR") << 1
-            << QByteArray("10%\n30%\n40%\n50%\n60%\n") << QByteArray("CRC error") << 0 << true;
+            << QByteArray("10%\n29%\n30%\n40%\n50%\n60%\n") << QByteArray("CRC error") << 0 << true;
         QTest::newRow("no answer, French")
             << QStringList{"--silent"} << QStringLiteral("FR") << 1 << QByteArray()
             << QByteArray("Pas de réponde du SONVAR\n") << 0 << false;
@@ -102,7 +104,59 @@ private slots:
             QVERIFY(written.contains("Reference: PIPE 2\n"));
         QCOMPARE(readAll(folder.filePath(QStringLiteral("SONVAR.bak"))),
                  archived ? image : QByteArray());
+        // No trace or other file unless asked for.
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
+            QVERIFY2(QStringList({"out.VEK", "SONVAR.bin", "SONVAR.bak"}).contains(name),
+                     qPrintable(name));
         SetComPortDevice(4, QString());
+    }
+
+    // The instrument goes away in the middle of the transfer: the program
+    // ends within two seconds with the transfer's code and the reason, and
+    // the blocks acknowledged so far stay in SONVAR.bin.
+    void pulledCableEndsTheDownloadAtOnce() {
+        SimProcess sim(QByteArray(8192, 'x'), {QStringLiteral("--pace"), QStringLiteral("--block"),
+                                               QStringLiteral("128")});
+        QVERIFY(!sim.path().isEmpty());
+        QTemporaryDir folder;
+        QProcess download;
+        download.setWorkingDirectory(folder.path());
+        download.start(
+            QStringLiteral(DIST_DIR "/Data/sonvar-download"),
+            {QStringLiteral("--port"), sim.path(), folder.filePath(QStringLiteral("out.VEK"))});
+        const QString image = folder.filePath(QStringLiteral("SONVAR.bin"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(image).size() >= 256, 10000);
+        QElapsedTimer clock;
+        clock.start();
+        sim.stop();
+        QVERIFY(download.waitForFinished(10000));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(download.exitCode(), 1);
+        QCOMPARE(download.readAllStandardError(),
+                 QByteArray("Error in file transfer -612\nThe serial device ") +
+                     sim.path().toLocal8Bit() + " went away (unplugged?).\n");
+        const QByteArray kept = readAll(image);
+        QVERIFY(kept.size() >= 256 && kept.size() % 128 == 0);
+        QCOMPARE(kept, QByteArray(kept.size(), 'x'));
+    }
+
+    // --trace FILE: every byte each way, with its time, as a hex dump.
+    void traceOfTheLink() {
+        SimProcess sim(twoSurveys(), {QStringLiteral("--silent")});
+        QVERIFY(!sim.path().isEmpty());
+        QTemporaryDir folder;
+        const QString trace = folder.filePath(QStringLiteral("link.trace"));
+        QProcess download;
+        download.setWorkingDirectory(folder.path());
+        download.start(QStringLiteral(DIST_DIR "/Data/sonvar-download"),
+                       {QStringLiteral("--port"), sim.path(), QStringLiteral("--trace"), trace,
+                        folder.filePath(QStringLiteral("out.VEK"))});
+        QVERIFY(download.waitForFinished(30000));
+        QCOMPARE(download.exitCode(), 1);
+        const QList<QByteArray> lines = readAll(trace).split('\n');
+        QCOMPARE(lines.size(), 2); // one line, and nothing after its newline
+        QVERIFY2(lines[0].endsWith(" -> 55 4e 4c 4f 43 4b 0a" + QByteArray(29, ' ') + "UNLOCK."),
+                 lines[0].constData());
     }
 };
 

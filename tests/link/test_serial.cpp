@@ -7,6 +7,7 @@
 #include "survey/link/serialport.h"
 #include "survey/link/serialwait.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -235,6 +236,27 @@ private slots:
         QTimer::singleShot(0, this, [&] { fired = true; });
         QCOMPARE(ReadCharTimed(*port, 50), int(kSerialTimeout));
         QVERIFY(fired);
+    }
+
+    // In an application the wait is the event loop: a timer's event runs
+    // during it, and the bytes that event sends end it at once; a block of
+    // bytes wakes it once, not byte by byte.
+    void eventLoopWaitEndsWhenBytesArrive() {
+        PtyPair pty;
+        auto port = openPty(pty);
+        QTimer::singleShot(30, this, [&pty] { pty.send("0123456789"); });
+        QElapsedTimer clock;
+        clock.start();
+        uint8_t bytes[10] = {};
+        QCOMPARE(ReadBytesTimed(*port, bytes, 10, 5000), 0);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(QByteArray(reinterpret_cast<char *>(bytes), 10), QByteArray("0123456789"));
+        // A silence within a block is a time-out, and what came is kept.
+        // (Written directly: the terminal now wakes its readers only for a
+        // whole block, which PtyPair::send would wait for.)
+        QCOMPARE(::write(pty.master(), "ab", 2), 2);
+        QCOMPARE(ReadBytesTimed(*port, bytes, 4, 100), int(kSerialTimeout));
+        QCOMPARE(port->lastCount, 2);
     }
 
     void idleHookEndsAWait() {

@@ -71,14 +71,16 @@ private slots:
         QTest::addColumn<QList<int>>("progress");
         QTest::addColumn<QByteArray>("commands");
         QTest::addColumn<bool>("verified");
-        const QList<int> full{10, 30, 40, 50};
+        // Two 1024-byte blocks: 20 after the first, 29 (never 30 before the
+        // end) after the second.
+        const QList<int> full{10, 20, 29, 30, 40, 50};
         const int en = int(DumpLanguage::English);
         const int fr = int(DumpLanguage::French);
         QTest::newRow("1K blocks")
             << QStringList() << 0x800 << en << 1 << QString() << full << kFullExchange << true;
         QTest::newRow("128-byte blocks, checksum")
             << QStringList{"--block", "128", "--checksum-only"} << 1000 << en << 1 << QString()
-            << full << kFullExchange << true;
+            << QList<int>{10, 12, 15, 17, 20, 22, 25, 27, 29, 30, 40, 50} << kFullExchange << true;
         QTest::newRow("OK LF CR passes") << QStringList{"--ok", "lfcr"} << 0x800 << en << 1
                                          << QString() << full << kFullExchange << true;
         QTest::newRow("OK CR LF does not") << QStringList{"--ok", "crlf"} << 0x800 << en << 0
@@ -125,8 +127,9 @@ private slots:
             << QStringList{"--crc", "1234"} << 0x800 << en << 1 << QString() << full
             << QByteArray("UNLOCK\nDOWNLOAD\n\nLOCK\n") << false;
         QTest::newRow("length beyond the image: locked, not erased")
-            << QStringList{"--length", "900"} << 0x800 << en << 1 << QString() << full
-            << QByteArray("UNLOCK\nDOWNLOAD\n\nLOCK\n") << false;
+            << QStringList{"--length", "900"} << 0x800 << en << 1 << QString()
+            << QList<int>{10, 18, 27, 30, 40, 50} << QByteArray("UNLOCK\nDOWNLOAD\n\nLOCK\n")
+            << false;
     }
     void session() {
         QFETCH(QStringList, options);
@@ -147,6 +150,27 @@ private slots:
             QCOMPARE(out.image.left(size), memory);
             QCOMPARE(out.session.announcedLength, options.contains("--length") ? 0x900 : size);
         }
+    }
+
+    // The bar's position during the transfer: bytes received against the
+    // announced length, from 10 towards 30 but never 30 before the end.
+    void transferProgress_data() {
+        QTest::addColumn<qint64>("received");
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<int>("position");
+        QTest::newRow("nothing yet") << qint64(0) << qint64(0x800) << 10;
+        QTest::newRow("first 128 of 64 KB") << qint64(128) << qint64(0x10000) << 10;
+        QTest::newRow("a quarter") << qint64(0x400) << qint64(0x1000) << 15;
+        QTest::newRow("half") << qint64(0x800) << qint64(0x1000) << 20;
+        QTest::newRow("all but the filler") << qint64(0xFFF) << qint64(0x1000) << 29;
+        QTest::newRow("all of it") << qint64(0x1000) << qint64(0x1000) << 29;
+        QTest::newRow("filler beyond") << qint64(0x1400) << qint64(0x1000) << 29;
+        QTest::newRow("nothing announced") << qint64(1024) << qint64(0) << 10;
+    }
+    void transferProgress() {
+        QFETCH(qint64, received);
+        QFETCH(qint64, announced);
+        QTEST(TransferProgress(received, announced), "position");
     }
 
     void noInstrumentIsReportedAfterAboutASecond() {

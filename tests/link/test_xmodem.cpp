@@ -11,6 +11,7 @@
 #include "survey/sonvar-sim/xmodemsender.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -207,6 +208,86 @@ private slots:
         QCOMPARE(outcome.file, image.left(384));
     }
 
+    // What the sender has seen acknowledged is in the file at that moment:
+    // a program ended right after an ACK leaves every such block behind.
+    void eachBlockIsInTheFileBeforeItsAck_data() {
+        QTest::addColumn<int>("blocks");
+        QTest::addColumn<QList<qint64>>("sizesAtAck");
+        QTest::newRow("128-byte blocks")
+            << int(BlockSizes::Small) << QList<qint64>{128, 256, 384, 512, 640, 640};
+        QTest::newRow("mixed blocks")
+            << int(BlockSizes::Mixed) << QList<qint64>{1024, 1152, 1280, 1280};
+    }
+    void eachBlockIsInTheFileBeforeItsAck() {
+        QFETCH(int, blocks);
+        const QByteArray image = imageOf(600 + (blocks == int(BlockSizes::Mixed) ? 600 : 0));
+        XmodemSender sender(image, {BlockSizes(blocks), false, 0, false});
+        QList<qint64> sizesAtAck;
+        QList<qint64> reported;
+        VirtualClock clock;
+        ScopedLinkClock use(clock);
+        auto line = std::make_unique<FakeLine>([&](uint8_t byte) {
+            if (byte == ACK)
+                sizesAtAck << QFileInfo(file()).size();
+            return sender.onByte(byte);
+        });
+        auto port = AttachPort(std::move(line));
+        QCOMPARE(XmodemReceive(*port, file(), [&](qint64 bytes) { reported << bytes; }), 1);
+        QTEST(sizesAtAck, "sizesAtAck");
+        QCOMPARE(reported, sizesAtAck.mid(0, sizesAtAck.size() - 1)); // none for the EOT
+    }
+
+    // A full disk: no block is acknowledged, -607, and the sender is told.
+    void fullDeviceIsNeverAcknowledged() {
+        if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+            QSKIP("no writable /dev/full");
+        XmodemSender sender(imageOf(600), {BlockSizes::Small, false, 0, false});
+        VirtualClock clock;
+        ScopedLinkClock use(clock);
+        auto line = std::make_unique<FakeLine>(senderPeer(sender));
+        FakeLine *fake = line.get();
+        auto port = AttachPort(std::move(line));
+        QCOMPARE(XmodemReceive(*port, QStringLiteral("/dev/full")), int(kXmodemCantWriteFile));
+        QCOMPARE(fake->sent, "C" + kCancelSequence);
+    }
+
+    // A line that never stops sending: every discard gives up after a few
+    // seconds with the code of its step, and the cancel sequence goes out.
+    void endlessLineEnds_data() {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<int>("result");
+        QTest::newRow("no header ever") << QByteArray() << int(kXmodemNoHeader);
+        QTest::newRow("damaged block number")
+            << QByteArray("\x01\x01\x00", 3) << int(kXmodemTooManyErrors);
+        const QByteArray data(128, 'x');
+        const uint16_t crc = Crc16(reinterpret_cast<const uint8_t *>(data.constData()), 128, 0);
+        QTest::newRow("after a good block")
+            << (QByteArray("\x01\x01\xFE", 3) + data + char(crc >> 8) + char(crc & 0xFF))
+            << int(kXmodemNoHeader);
+    }
+    void endlessLineEnds() {
+        QFETCH(QByteArray, start);
+        VirtualClock clock;
+        ScopedLinkClock use(clock);
+        auto line = std::make_unique<EndlessLine>(start, char(0x55));
+        EndlessLine *endless = line.get();
+        auto port = AttachPort(std::move(line));
+        QTEST(XmodemReceive(*port, file()), "result");
+        QVERIFY(endless->sent.endsWith(kCancelSequence));
+        // Three discards of at most five seconds, the cancel pause, and the
+        // per-byte waits: far from the endless line's "for ever".
+        QVERIFY2(clock.now() < 20000, qPrintable(QString::number(clock.now())));
+        QCOMPARE(QFileInfo(file()).size(), start.size() > 128 ? 128 : 0);
+    }
+
+    void drainInputOfAnEndlessLineEnds() {
+        VirtualClock clock;
+        ScopedLinkClock use(clock);
+        auto port = AttachPort(std::make_unique<EndlessLine>(QByteArray(), 'x'));
+        QCOMPARE(DrainInput(*port), int(kSerialTimeout));
+        QVERIFY(clock.now() >= kDiscardLimitMs && clock.now() < kDiscardLimitMs + 100);
+    }
+
     void fileThatCannotBeCreated() {
         const Outcome outcome = receive(m_dir.filePath(QStringLiteral("missing/SONVAR.bin")),
                                         [](uint8_t) { return QByteArray(); });
@@ -214,13 +295,29 @@ private slots:
         QCOMPARE(outcome.sent, kCancelSequence);
     }
 
-    void fullTransmitQueue() {
+    // A full transmit queue is waited for (30 s for "C", 60 s for the cancel
+    // sequence); a write that fails for another reason ends the transfer at
+    // once, with only the cancel sequence's pause after it.
+    void controlByteThatCannotBeSent_data() {
+        QTest::addColumn<bool>("queueFull");
+        QTest::addColumn<qint64>("minElapsed");
+        QTest::addColumn<qint64>("maxElapsed");
+        QTest::newRow("queue full") << true << qint64(90000) << qint64(92000);
+        QTest::newRow("write fails") << false << qint64(1000) << qint64(1000);
+    }
+    void controlByteThatCannotBeSent() {
+        QFETCH(bool, queueFull);
+        QFETCH(qint64, minElapsed);
+        QFETCH(qint64, maxElapsed);
         const Outcome outcome = receive(
             file(), [](uint8_t) { return QByteArray(); },
-            [](FakeLine &line) { line.refuseWrites = true; });
-        // "C" could not go within 30 seconds, nor the cancel sequence in 60.
+            [queueFull](FakeLine &line) {
+                line.refuseWrites = queueFull;
+                line.writeError = queueFull ? 0 : int(kSerialOtherError);
+            });
         QCOMPARE(outcome.result, int(kXmodemCantCancel));
-        QVERIFY(outcome.elapsed >= 90000);
+        QVERIFY2(outcome.elapsed >= minElapsed && outcome.elapsed <= maxElapsed,
+                 qPrintable(QString::number(outcome.elapsed)));
     }
 
     // The instrument's image through a noisy line: every transfer ends with

@@ -125,7 +125,7 @@ private slots:
         const QByteArray image = readAll(QStringLiteral(TEST_DATA_DIR "/two-surveys.bin"));
         QCOMPARE(readAll(archive), QByteArray("earlier dump") + image);
         QVERIFY(readAll(fixture.dataFile(QStringLiteral("SONVAR.bin"))).startsWith(image));
-        QCOMPARE(positions, QList<int>({10, 30, 40, 50, 60, 70, 100, 1}));
+        QCOMPARE(positions, QList<int>({10, 29, 30, 40, 50, 60, 70, 100, 1}));
         QCOMPARE(dialog.statusLine()->text(),
                  QStringLiteral("2 surveys written to %1").arg(document));
         QTRY_COMPARE(instrument.log(), QByteArray("UNLOCK\nDOWNLOAD\n\nerase 40917236\nLOCK\n"));
