@@ -4,6 +4,7 @@
 // (archived in SONVAR.bak) of the current folder into DOCUMENT. Messages go
 // to standard error, progress to standard output; exit status 0 on success.
 
+#include "common/commandline.h"
 #include "survey/dump/convertdump.h"
 #include "survey/link/comportmap.h"
 #include "survey/link/instrumentsession.h"
@@ -38,7 +39,6 @@ int main(int argc, char *argv[]) {
     parser.setApplicationDescription(
         QStringLiteral("Downloads the SONVAR instrument's memory into SONVAR.bin (archived in "
                        "SONVAR.bak) in the current folder and converts it into DOCUMENT."));
-    parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("DOCUMENT"),
                                  QStringLiteral("the survey document to write (.VEK)"));
     const QCommandLineOption port(QStringLiteral("port"),
@@ -48,7 +48,10 @@ int main(int argc, char *argv[]) {
                                   QStringLiteral("Language of the messages: EN (default) or FR."),
                                   QStringLiteral("EN|FR"), QStringLiteral("EN"));
     parser.addOptions({port, lang});
-    parser.process(app);
+    if (const std::optional<int> status =
+            parseCommandLine(parser, QCoreApplication::arguments(),
+                             QCoreApplication::applicationName(), QLatin1String(kSurveyVersion)))
+        return *status;
     if (parser.positionalArguments().size() != 1 || !parser.isSet(port)) {
         std::fputs(qPrintable(parser.helpText()), stderr);
         return 1;
