@@ -6,6 +6,8 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "KALVO needs a display and this machine has none; run it as: xvfb-run -a -s '-screen 0 1280x800x24' $0" >&2
+    command -v xvfb-run >/dev/null ||
+        echo "(xvfb-run comes with the Debian packages xvfb and xauth: sudo apt-get install xvfb xauth)" >&2
     exit 1
 fi
 source "$top/scripts/deps.sh"
