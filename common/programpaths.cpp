@@ -1,5 +1,7 @@
 #include "common/programpaths.h"
 
+#include "common/safefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -127,15 +129,14 @@ bool ProgramPaths::preparePerUserFiles(QString *error) const {
     }
     if (QFileInfo::exists(preferencesFile) || !QFileInfo::exists(preferencesDefaults))
         return true;
-    // QFile::copy writes a temporary file beside the target and renames it:
-    // the user's file is there completely or not at all.
     QFile defaults(preferencesDefaults);
-    if (!defaults.copy(preferencesFile))
+    if (!defaults.open(QIODevice::ReadOnly))
         return fail(
-            QStringLiteral("Cannot create %1: %2").arg(preferencesFile, defaults.errorString()));
-    // The installed file is read-only; the user's copy is the user's to write.
-    QFile::setPermissions(preferencesFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                               QFile::ReadOther);
+            QStringLiteral("Cannot read %1: %2").arg(preferencesDefaults, defaults.errorString()));
+    // Whole or not at all: a half-copied file would be the user's settings.
+    QString writeError;
+    if (!WriteFileSafely(preferencesFile, defaults.readAll(), &writeError))
+        return fail(writeError);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "kalvo/graphs/reportflows.h"
 
 #include "common/programpaths.h"
+#include "common/safefile.h"
 #include "kalvo/app/application.h"
 #include "kalvo/app/forms.h"
 #include "kalvo/app/kalvoerror.h"
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QSaveFile>
 
 namespace {
 
@@ -56,10 +56,10 @@ void saveChartPicture(SensorChartView &chart, const QString &fileName) {
     const PrintLookScope printLook(chart);
     chart.undoZoom();
     const QImage picture = chart.grab().toImage();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
+    SafeFile file(fileName);
+    if (!file.open() || !picture.save(&file, "BMP") || !file.commit())
         throw KalvoError(QStringLiteral("Cannot create file \"%1\". %2")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+                             .arg(QDir::toNativeSeparators(fileName), file.reason()));
 }
 
 void runDetailedReportFlow(TForm3 &graphs) {
