@@ -27,7 +27,7 @@ mkdir -p "$work/home"
 prefix=$work/prefix
 home=$work/home
 
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
+cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log" 2>&1 || {
     cat "$work/install.log" >&2
     echo "FAIL: cmake --install" >&2
     exit 1
@@ -40,6 +40,11 @@ top=$(cd "$prefix" && ls -A | tr '\n' ' ')
 for command in kalvo kalvo-inspect vek-survey vek-sonvar-sim vek-sonvar-convert vek-sonvar-download; do
     [ -x "$prefix/bin/$command" ] || fail "bin/$command missing"
 done
+if command -v readelf >/dev/null; then
+    for command in kalvo vek-survey; do
+        ! readelf -S "$prefix/bin/$command" | grep -q '\.symtab' || fail "bin/$command is not stripped"
+    done
+fi
 for file in kalvo/Report.rav kalvo/preference.ini kalvo/SAMPLE.VEK kalvo/DEMO.bin \
     applications/com.vek.Kalvo.desktop applications/com.vek.Survey.desktop \
     metainfo/com.vek.Kalvo.metainfo.xml metainfo/com.vek.Survey.metainfo.xml \
@@ -87,6 +92,13 @@ run() {
         HOME="$home" "$@"
 }
 
+# The same for a program started in the background: exec keeps the process
+# id that $! gives.
+launch() {
+    exec env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u VEK_PROGRAM_MODE \
+        HOME="$home" QT_QPA_PLATFORM=offscreen "$@"
+}
+
 # --help and --version need no display and open no window.
 for command in kalvo vek-survey; do
     out=$(run env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 \
@@ -126,8 +138,7 @@ data=$home/.local/share/VEK
 pids=()
 # KALVO on a document: it opens it as Open file does, which leaves the user's
 # data folder current.
-run env QT_QPA_PLATFORM=offscreen "$prefix/bin/kalvo" "$prefix/share/kalvo/SAMPLE.VEK" \
-    >"$work/kalvo.log" 2>&1 &
+launch "$prefix/bin/kalvo" "$prefix/share/kalvo/SAMPLE.VEK" >"$work/kalvo.log" 2>&1 &
 pids+=($!)
 wait_for_folder "${pids[0]}" "$data" || fail "KALVO did not open the document in $data: $(cat "$work/kalvo.log")"
 kill "${pids[0]}" 2>/dev/null
@@ -137,7 +148,7 @@ grep -q '^Language=EN' "$home/.config/VEK/preference.ini" 2>/dev/null ||
 [ -d "$home/.cache/VEK/Pictures" ] || fail "no per-user Pictures folder"
 
 # Survey works in the user's data folder.
-run env QT_QPA_PLATFORM=offscreen "$prefix/bin/vek-survey" >"$work/survey.log" 2>&1 &
+launch "$prefix/bin/vek-survey" >"$work/survey.log" 2>&1 &
 pids+=($!)
 wait_for_folder "${pids[1]}" "$data" || fail "Survey does not work in $data: $(cat "$work/survey.log")"
 kill "${pids[1]}" 2>/dev/null
