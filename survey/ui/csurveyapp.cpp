@@ -15,22 +15,24 @@ CSurveyApp::CSurveyApp(int &argc, char **argv) : QApplication(argc, argv) {
     setWindowIcon(surveyIcon());
 }
 
+SurveyStart surveyStart(const ProgramPaths &paths, const QString &executableFolder,
+                        const QString &startedAs) {
+    if (paths.mode == ProgramMode::Installed)
+        return {paths.dataFolder, paths.dataFolder + u'/' + QLatin1String(kSurveyCommand)};
+    // No argument is interpreted; the path the program was started with
+    // gives Browse its first folder.
+    return {executableFolder, startedAs};
+}
+
 int CSurveyApp::run() {
-    // Portable, Survey lives in Data/ below KALVO's folder and works there;
-    // installed, it works in the user's data folder.
     const ProgramPaths paths =
         ProgramPaths::resolve(ProgramFacts::gather(applicationDirPath(), true));
     setProgramPaths(paths);
     QString error;
     if (!paths.preparePerUserFiles(&error))
         std::fprintf(stderr, "vek-survey: %s\n", qPrintable(error));
-    const bool installed = paths.mode == ProgramMode::Installed;
-    const QString folder = installed ? paths.dataFolder : applicationDirPath();
-    // No argument is interpreted; the path the program was started with
-    // gives Browse its first folder (installed: the data folder).
-    const QString startPath =
-        installed ? paths.dataFolder + u'/' + QLatin1String(kSurveyCommand) : arguments().value(0);
-    CSurveyDlg dialog(folder, startPath);
+    const SurveyStart start = surveyStart(paths, applicationDirPath(), arguments().value(0));
+    CSurveyDlg dialog(start.folder, start.startPath);
     dialog.exec();
     return 0;
 }
