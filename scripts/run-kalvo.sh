@@ -13,5 +13,11 @@ fi
 source "$top/scripts/deps.sh"
 kalvo_install_deps
 kalvo_build "$top" "${KALVO_PROGRAM_TARGETS[@]}"
+# A document named relative to where this script was started.
+arguments=()
+for argument in "$@"; do
+    [ -e "$argument" ] && argument="$(realpath "$argument")"
+    arguments+=("$argument")
+done
 cd "$top/build/dist"
-exec ./KALVO "$@"
+exec ./KALVO "${arguments[@]}"
