@@ -8,6 +8,7 @@ KALVO_PACKAGES=(
     clang libclang-rt-14-dev
     libbenchmark-dev
     poppler-utils lrzsz xvfb xauth
+    desktop-file-utils appstream shared-mime-info
 )
 
 kalvo_install_deps() {
@@ -26,11 +27,24 @@ kalvo_install_deps() {
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures (once) and builds the program folder build/dist.
+# The targets of the program folder build/dist: the programs, their
+# companions and the documents that ship with them (no tests, no benchmarks).
+KALVO_PROGRAM_TARGETS=(
+    KALVO kalvo-inspect Survey sonvar-sim sonvar-convert sonvar-download
+    kalvo_sample survey_demo_image
+)
+
+# kalvo_build TOP [TARGET...]: configures (once) and builds everything, or
+# only the targets given.
 kalvo_build() {
     local top="$1"
+    shift
     if [ ! -f "$top/build/build.ninja" ]; then
         cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
     fi
-    cmake --build "$top/build"
+    if [ $# -gt 0 ]; then
+        cmake --build "$top/build" --target "$@"
+    else
+        cmake --build "$top/build"
+    fi
 }

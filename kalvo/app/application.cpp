@@ -1,5 +1,6 @@
 #include "kalvo/app/application.h"
 
+#include "common/commandline.h"
 #include "common/ui/platformservice.h"
 #include "kalvo/app/kalvoerror.h"
 
@@ -31,6 +32,10 @@ void runHandler(QWidget *parent, const std::function<void()> &handler) {
 KalvoApplication::KalvoApplication(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName(applicationTitle());
     setApplicationDisplayName(QString());
+    setApplicationVersion(QLatin1String(kKalvoVersion));
+    // The installed desktop entry: lets the desktop match the window to its
+    // entry and icon (Wayland app id).
+    setDesktopFileName(QStringLiteral("vek-kalvo"));
 }
 
 bool KalvoApplication::notify(QObject *receiver, QEvent *event) {

@@ -1,5 +1,6 @@
 #include "kalvo/app/menu.h"
 
+#include "common/programpaths.h"
 #include "common/ui/platformservice.h"
 #include "kalvo/app/application.h"
 #include "kalvo/app/forms.h"
@@ -57,6 +58,7 @@ int heightForLines(const QTextEdit *box, int lines) {
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TForm1"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setAcceptDrops(true); // a survey document dropped here is opened
     buildMenu();
 
     auto *central = new QWidget(this);
@@ -280,8 +282,9 @@ void TForm1::Button6Click() {
 
 void TForm1::Button5Click() {
     enterProgramFolder();
-    const QString error = platform().startProgram(programFolder() + QStringLiteral("/Data/Survey"),
-                                                  {}, programFolder());
+    const ProgramPaths &paths = programPaths();
+    const QString error =
+        platform().startProgram(paths.surveyProgram, {}, paths.surveyWorkingFolder);
     if (!error.isEmpty())
         throw KalvoError(error);
 }

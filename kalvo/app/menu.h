@@ -33,6 +33,9 @@ public:
 
     // Survey browsing (menubrowsing.cpp).
     void Button1Click(); // Open file
+    // What Open file does once its dialog gave `path`: also the document
+    // named on the command line or dropped on the window.
+    void openDocument(const QString &path);
     void ComboBoxSelect(int index);
     void ComboBoxRefSelect(int index);
     void Button3Click(); // Graphs
@@ -56,6 +59,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildMenu();

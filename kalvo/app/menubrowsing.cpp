@@ -2,7 +2,9 @@
 // by date and time or narrowing the dates by reference, and the graphs.
 #include "kalvo/app/menu.h"
 
+#include "common/programpaths.h"
 #include "common/ui/platformservice.h"
+#include "kalvo/app/application.h"
 #include "kalvo/app/forms.h"
 #include "kalvo/app/preferences.h"
 #include "kalvo/app/windowtranslator.h"
@@ -11,14 +13,28 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSet>
 #include <QTextEdit>
+#include <QUrl>
 
 namespace {
 
 // Fixed, not translated. Extensions match in either letter case.
 const QString kOpenFilter = QStringLiteral("VEK files (*.vek *.VEK);;TXT files (*.txt *.TXT)");
+
+// The one local file of a drag, or an empty text. A drop opens it as Open
+// file does; the import decides whether it is a survey document.
+QString droppedFile(const QMimeData *data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
 
 } // namespace
 
@@ -42,7 +58,7 @@ void TForm1::showLoading() {
 
 void TForm1::Button1Click() {
     enterProgramFolder();
-    const QString dataFolder = QDir::currentPath() + QStringLiteral("/Data");
+    const QString dataFolder = programPaths().dataFolder;
     FileDialogRequest request;
     request.caption = m_texts->ids(0);
     request.folder = dataFolder;
@@ -51,8 +67,12 @@ void TForm1::Button1Click() {
     const QString path = platform().openFileName(this, request);
     if (path.isEmpty())
         return;
+    openDocument(path);
+}
+
+void TForm1::openDocument(const QString &path) {
     const bool noBase = path.right(3).toLower() == QLatin1String("txt");
-    QDir::setCurrent(dataFolder);
+    QDir::setCurrent(programPaths().dataFolder);
 
     Button1->setEnabled(false);
     showLoading();
@@ -75,6 +95,24 @@ void TForm1::Button1Click() {
     showPrompt(2);
     Button1->setEnabled(true);
     Button3->setEnabled(false);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event) {
+    const QString path = droppedFile(event->mimeData());
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Not from within the drop: the failure message is a modal box, and the
+    // dragging application waits for the drop to end.
+    QMetaObject::invokeMethod(
+        this, [this, path] { runHandler(this, [this, path] { openDocument(path); }); },
+        Qt::QueuedConnection);
 }
 
 void TForm1::fillLists() {

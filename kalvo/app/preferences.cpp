@@ -1,36 +1,27 @@
 #include "kalvo/app/preferences.h"
 
 #include "common/inifile.h"
+#include "common/programpaths.h"
 #include "kalvo/app/kalvoerror.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
-namespace {
-
-QString &folderOverride() {
-    static QString folder;
-    return folder;
-}
-
-} // namespace
-
 QString programFolder() {
-    if (!folderOverride().isEmpty())
-        return folderOverride();
-    return QCoreApplication::applicationDirPath();
+    return programPaths().programFolder;
 }
 
 void setProgramFolder(const QString &folder) {
-    folderOverride() = folder;
+    setProgramPaths(
+        ProgramPaths::portable(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder));
 }
 
 void enterProgramFolder() {
-    QDir::setCurrent(programFolder());
+    QDir::setCurrent(programPaths().workingFolder);
 }
 
 QString preferencesPath() {
-    return programFolder() + QStringLiteral("/Preferences/preference.ini");
+    return programPaths().preferencesFile;
 }
 
 void writePreference(const QString &path, const QString &section, const QString &key,

@@ -1,16 +1,21 @@
 #pragma once
 // Where KALVO keeps its own files: everything is addressed from the program
-// folder, whatever folder is current (Open file leaves Data current).
+// paths decided at start (common/programpaths.h), whatever folder is current
+// (Open file leaves the data folder current).
 
 #include <QString>
 
-// The folder of the KALVO executable, or the one a test set.
+// The folder of the KALVO executable, or the one a test set. Setting it
+// chooses the portable layout below that folder (an empty text: the
+// executable's folder).
 QString programFolder();
 void setProgramFolder(const QString &folder);
-// Makes the program folder the current folder.
+// Makes KALVO's working folder current: the program folder, or (installed)
+// the folder the reports go to.
 void enterProgramFolder();
 
-// <program folder>/Preferences/preference.ini
+// <program folder>/Preferences/preference.ini, or (installed)
+// $XDG_CONFIG_HOME/VEK/preference.ini
 QString preferencesPath();
 
 // Writes one value of the preferences file at `path` (creating its folder);

@@ -1,5 +1,6 @@
 #include "kalvo/graphs/reportflows.h"
 
+#include "common/programpaths.h"
 #include "common/safefile.h"
 #include "kalvo/app/application.h"
 #include "kalvo/app/forms.h"
@@ -18,8 +19,22 @@
 namespace {
 
 QString picturePath(const char *name) {
-    return programFolder() + QStringLiteral("/Pictures/") + QLatin1String(name);
+    return programPaths().picture(QLatin1String(name));
 }
+
+// Gives a chart its screen look back however the saving of its picture ends:
+// a chart left white after a failed save would look printed for the rest of
+// the run.
+class PrintLookScope {
+public:
+    explicit PrintLookScope(SensorChartView &chart) : m_chart(chart) { m_chart.setPrintLook(true); }
+    ~PrintLookScope() { m_chart.setPrintLook(false); }
+    PrintLookScope(const PrintLookScope &) = delete;
+    PrintLookScope &operator=(const PrintLookScope &) = delete;
+
+private:
+    SensorChartView &m_chart;
+};
 
 void saveCharts(TForm3 &graphs) {
     enterProgramFolder();
@@ -38,14 +53,13 @@ TForm4 &newTankTestForm(TForm3 &graphs) {
 } // namespace
 
 void saveChartPicture(SensorChartView &chart, const QString &fileName) {
-    chart.setPrintLook(true);
+    const PrintLookScope printLook(chart);
     chart.undoZoom();
     const QImage picture = chart.grab().toImage();
     SafeFile file(fileName);
     if (!file.open() || !picture.save(&file, "BMP") || !file.commit())
         throw KalvoError(QStringLiteral("Cannot create file \"%1\". %2")
                              .arg(QDir::toNativeSeparators(fileName), file.reason()));
-    chart.setPrintLook(false);
 }
 
 void runDetailedReportFlow(TForm3 &graphs) {

@@ -10,9 +10,8 @@ class SensorChartView;
 class TForm3;
 
 // Writes `chart` as a Windows bitmap of its displayed size: white background,
-// no gradient, not zoomed; then gives it back its screen look. Raises
-// KalvoError when the file cannot be written (the chart then keeps its white
-// look).
+// no gradient, not zoomed; then gives it back its screen look, also when
+// the file cannot be written (KalvoError).
 void saveChartPicture(SensorChartView &chart, const QString &fileName);
 
 // ButtonPdfClick and ButtonSimpleReportClick of `graphs`.

@@ -1,6 +1,7 @@
 #include "kalvo/reports/fileselectiongui.h"
 
 #include "common/inifile.h"
+#include "common/programpaths.h"
 #include "common/ui/platformservice.h"
 #include "kalvo/app/application.h"
 #include "kalvo/app/forms.h"
@@ -114,7 +115,9 @@ void TForm6::FormShow() {
     m_flowEnded = false;
     m_leavingByPrevious = false;
     loadLogoPath(preferencesPath());
-    EditPDF->setText(QDir::toNativeSeparators(QDir::currentPath()) + QStringLiteral("/Report.pdf"));
+    // The program folder when portable, the user's documents when installed.
+    EditPDF->setText(QDir::toNativeSeparators(programPaths().reportFolder) +
+                     QStringLiteral("/Report.pdf"));
     // EditSignature keeps its text from the last showing: for the run only.
     BtnOk->setFocus();
 }

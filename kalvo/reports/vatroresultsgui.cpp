@@ -4,6 +4,7 @@
 
 #include "kalvo/reports/vatroresultsgui.h"
 
+#include "common/programpaths.h"
 #include "kalvo/app/application.h"
 #include "kalvo/app/forms.h"
 #include "kalvo/app/preferences.h"
@@ -426,9 +427,8 @@ void TForm4::done(int result) {
 
 void TForm4::FormClose() {
     // The graphs window wrote these pictures for this report only.
-    const QString pictures = programFolder() + QStringLiteral("/Pictures/");
-    QFile::remove(pictures + QStringLiteral("graphRedSensor.bmp"));
-    QFile::remove(pictures + QStringLiteral("graphBlackSensor.bmp"));
+    QFile::remove(programPaths().picture(QStringLiteral("graphRedSensor.bmp")));
+    QFile::remove(programPaths().picture(QStringLiteral("graphBlackSensor.bmp")));
 }
 
 TankTestFormValues TForm4::formValues() const {

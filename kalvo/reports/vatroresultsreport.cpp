@@ -2,6 +2,7 @@
 // (the questions and messages, the operators stored, the PDF opened), around
 // the report filling of kalvo/reports/fill.
 
+#include "common/programpaths.h"
 #include "common/ui/platformservice.h"
 #include "kalvo/app/application.h"
 #include "kalvo/app/forms.h"
@@ -75,7 +76,10 @@ void generate(TForm4 &form, WhichReport kind, const QString &pdfFile, const QStr
     request.signatureFile = signatureFile;
     request.french = texts.language() == LanguageFrench;
     request.reportDate = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    setProgramFiles(request, programFolder());
+    const ProgramPaths &paths = programPaths();
+    request.projectFile = paths.reportProject;
+    request.redGraphFile = paths.picture(QStringLiteral("graphRedSensor.bmp"));
+    request.blackGraphFile = paths.picture(QStringLiteral("graphBlackSensor.bmp"));
     request.letterhead = supplierRecord(Form2 ? &Form2->owner() : nullptr);
     request.establishedCity = form.supplier() ? form.supplier()->city() : QString();
 

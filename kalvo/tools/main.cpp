@@ -1,19 +1,35 @@
 // kalvo-inspect [--nobase] DOCUMENT: imports a survey document as KALVO's
 // "Open file" does and prints the store as JSON.
 
-#include "kalvo/tools/storejson.h"
+#include "common/commandline.h"
 #include "kalvo/store/importfailure.h"
 #include "kalvo/store/tmd.h"
+#include "kalvo/tools/storejson.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    const bool noBase = arguments.removeAll(QStringLiteral("--nobase")) > 0;
-    if (arguments.size() != 1 || arguments.first().startsWith(QLatin1String("--"))) {
+    QCoreApplication::setApplicationName(QStringLiteral("kalvo-inspect"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Imports DOCUMENT as KALVO's \"Open file\" does and prints the store as "
+                       "one JSON object."));
+    parser.addPositionalArgument(QStringLiteral("DOCUMENT"), QStringLiteral("a survey document"));
+    const QCommandLineOption noBaseOption(
+        QStringLiteral("nobase"),
+        QStringLiteral("Read without base-measurement lines, as for a .TXT document."));
+    parser.addOption(noBaseOption);
+    if (const std::optional<int> status =
+            parseCommandLine(parser, QCoreApplication::arguments(),
+                             QCoreApplication::applicationName(), QLatin1String(kKalvoVersion)))
+        return *status;
+    const QStringList arguments = parser.positionalArguments();
+    const bool noBase = parser.isSet(noBaseOption);
+    if (arguments.size() != 1) {
         std::fputs("usage: kalvo-inspect [--nobase] DOCUMENT\n", stderr);
         return 1;
     }

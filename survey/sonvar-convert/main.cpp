@@ -4,8 +4,10 @@
 // length defaults to the whole image; the CRC is checked only when given.
 // No archive is written.
 
+#include "common/commandline.h"
 #include "survey/dump/convertdump.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
@@ -32,32 +34,27 @@ struct Arguments {
     bool valid = true;
 };
 
-Arguments parseArguments(const QStringList &arguments) {
+Arguments readArguments(const QCommandLineParser &parser, const QCommandLineOption &length,
+                        const QCommandLineOption &crc, const QCommandLineOption &lang) {
     Arguments parsed;
-    QStringList files;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == QLatin1String("--length") || argument == QLatin1String("--crc")) {
-            const std::optional<int64_t> value = hasValue ? parseHex(arguments[++i]) : std::nullopt;
-            if (!value)
-                parsed.valid = false;
-            (argument == QLatin1String("--length") ? parsed.conversion.length
-                                                   : parsed.conversion.expectedCrc) = value;
-        } else if (argument == QLatin1String("--lang")) {
-            const QString code = hasValue ? arguments[++i] : QString();
-            if (code != QLatin1String("EN") && code != QLatin1String("FR"))
-                parsed.valid = false;
-            parsed.conversion.language = dumpLanguageFromCode(code);
-        } else if (argument.startsWith(QLatin1String("--"))) {
+    for (const QCommandLineOption *option : {&length, &crc}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<int64_t> value = parseHex(parser.value(*option));
+        if (!value)
             parsed.valid = false;
-        } else {
-            files << argument;
-        }
+        (option == &length ? parsed.conversion.length : parsed.conversion.expectedCrc) = value;
     }
-    if (files.size() != 2)
+    if (parser.isSet(lang)) {
+        const QString code = parser.value(lang);
+        if (code != QLatin1String("EN") && code != QLatin1String("FR"))
+            parsed.valid = false;
+        parsed.conversion.language = dumpLanguageFromCode(code);
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 2) {
         parsed.valid = false;
-    else {
+    } else {
         parsed.conversion.imagePath = files[0];
         parsed.conversion.documentPath = files[1];
     }
@@ -68,7 +65,31 @@ Arguments parseArguments(const QStringList &arguments) {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    const Arguments arguments = parseArguments(QCoreApplication::arguments().mid(1));
+    QCoreApplication::setApplicationName(QStringLiteral("sonvar-convert"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Converts an instrument memory image (an SONVAR.bin, or a piece cut from "
+                       "SONVAR.bak) into a survey document, as the download does. No archive "
+                       "is written."));
+    parser.addPositionalArgument(QStringLiteral("IMAGE"), QStringLiteral("the memory image"));
+    parser.addPositionalArgument(QStringLiteral("DOCUMENT"),
+                                 QStringLiteral("the survey document to write (.VEK)"));
+    const QCommandLineOption length(
+        QStringLiteral("length"),
+        QStringLiteral("Valid length in hexadecimal (default: the whole image)."),
+        QStringLiteral("HEX"));
+    const QCommandLineOption crc(
+        QStringLiteral("crc"), QStringLiteral("Expected CRC in hexadecimal (checked when given)."),
+        QStringLiteral("HEX"));
+    const QCommandLineOption lang(QStringLiteral("lang"),
+                                  QStringLiteral("Language of the messages: EN (default) or FR."),
+                                  QStringLiteral("EN|FR"));
+    parser.addOptions({length, crc, lang});
+    if (const std::optional<int> status =
+            parseCommandLine(parser, QCoreApplication::arguments(),
+                             QCoreApplication::applicationName(), QLatin1String(kSurveyVersion)))
+        return *status;
+    const Arguments arguments = readArguments(parser, length, crc, lang);
     if (!arguments.valid) {
         std::fputs(kUsage, stderr);
         return 1;

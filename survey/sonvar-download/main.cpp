@@ -7,6 +7,7 @@
 // error, progress and the result to standard output; exit status 0 on
 // success.
 
+#include "common/commandline.h"
 #include "survey/getdata/getdata.h"
 #include "survey/getdata/getdatamessages.h"
 #include "survey/link/comportmap.h"
@@ -71,7 +72,6 @@ int main(int argc, char *argv[]) {
     parser.setApplicationDescription(
         QStringLiteral("Downloads the SONVAR instrument's memory into SONVAR.bin (archived in "
                        "SONVAR.bak) in the current folder and converts it into DOCUMENT."));
-    parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("DOCUMENT"),
                                  QStringLiteral("the survey document to write (.VEK)"));
     const QCommandLineOption port(QStringLiteral("port"),
@@ -84,7 +84,10 @@ int main(int argc, char *argv[]) {
                                    QStringLiteral("Write every byte of the link to FILE."),
                                    QStringLiteral("FILE"));
     parser.addOptions({port, lang, trace});
-    parser.process(app);
+    if (const std::optional<int> status =
+            parseCommandLine(parser, QCoreApplication::arguments(),
+                             QCoreApplication::applicationName(), QLatin1String(kSurveyVersion)))
+        return *status;
     if (parser.positionalArguments().size() != 1 || !parser.isSet(port)) {
         std::fputs(qPrintable(parser.helpText()), stderr);
         return 1;

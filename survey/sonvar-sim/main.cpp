@@ -2,6 +2,7 @@
 // prints the terminal's path (and links it at --link PATH) and serves the
 // memory image IMAGE to Survey or sonvar-download until it is stopped.
 
+#include "common/commandline.h"
 #include "survey/sonvar-sim/linefaults.h"
 #include "survey/sonvar-sim/simulatedinstrument.h"
 
@@ -93,7 +94,6 @@ int main(int argc, char *argv[]) {
     parser.setApplicationDescription(QStringLiteral(
         "A simulated SONVAR instrument serving IMAGE on a new pseudo-terminal, whose path it "
         "prints. Survey reaches it through a COM port mapped to that path."));
-    parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("IMAGE"), QStringLiteral("the memory image"));
     const QCommandLineOption link(QStringLiteral("link"),
                                   QStringLiteral("Also reach the terminal at PATH (a symlink)."),
@@ -137,7 +137,10 @@ int main(int argc, char *argv[]) {
                                  QStringLiteral("FILE"));
     parser.addOptions({link, block, checksum, ok, silent, bad, answer, length, crc, repeat, cancel,
                        faults, seed, pace, log});
-    parser.process(app);
+    if (const std::optional<int> status =
+            parseCommandLine(parser, QCoreApplication::arguments(),
+                             QCoreApplication::applicationName(), QLatin1String(kSurveyVersion)))
+        return *status;
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(1);
 

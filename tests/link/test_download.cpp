@@ -104,9 +104,11 @@ private slots:
             QVERIFY(written.contains("Reference: PIPE 2\n"));
         QCOMPARE(readAll(folder.filePath(QStringLiteral("SONVAR.bak"))),
                  archived ? image : QByteArray());
-        // No trace or other file unless asked for.
+        // No trace or other file unless asked for (the folder's lock file
+        // stays, empty).
         for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
-            QVERIFY2(QStringList({"out.VEK", "SONVAR.bin", "SONVAR.bak"}).contains(name),
+            QVERIFY2(QStringList({"out.VEK", "SONVAR.bin", "SONVAR.bak", "SONVAR.lock"})
+                         .contains(name),
                      qPrintable(name));
         SetComPortDevice(4, QString());
     }

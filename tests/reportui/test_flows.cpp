@@ -420,6 +420,9 @@ void TestFlows::missingPicturesFolderStopsTheFlow() {
     QCOMPARE(Form4, before); // no form was created
     QVERIFY(Form3->isVisible());
     QVERIFY(!Form6->isVisible());
+    // The failed save leaves neither chart in its white print look.
+    for (SensorChartView *chart : {Form3->ChartRed, Form3->ChartBlack})
+        QVERIFY(chart->chart()->backgroundBrush().gradient() != nullptr);
 }
 
 void TestFlows::listsBeyondTheReportAreRefused() {
