@@ -71,6 +71,39 @@ private slots:
         QVERIFY(pdftools::pageText(written, 3).contains("red sensor in dB\u00B5V"));
         QVERIFY(!pdftools::pageText(written, 3).contains("Measurements data of"));
     }
+
+    // The graphs page holds the charts as lines and text: no picture on it,
+    // the titles and the numbers of both axes selectable text.
+    void chartsAreDrawnNotPasted_data() {
+        QTest::addColumn<bool>("simple");
+        QTest::newRow("detailed report") << false;
+        QTest::newRow("simple report") << true;
+    }
+    void chartsAreDrawnNotPasted() {
+        QFETCH(bool, simple);
+        const fixture::ProgramFolder folder;
+        const auto survey = fixture::survey(120, 80);
+        const Hardware hardware = fixture::hardware();
+        const ReportRequest request = folder.request(*survey, hardware);
+        const QString written =
+            simple ? createSimpleReport(request, fixture::form(-1), ReportTexts::english())
+                   : createDetailedReport(request, fixture::form(0), ReportTexts::english());
+        const int graphsPage = 2;
+        const QStringList images =
+            pdftools::run("pdfimages", {"-list", "-f", QString::number(graphsPage), "-l",
+                                        QString::number(graphsPage), written})
+                .split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(images.size() == 2, qPrintable(images.join('\n'))); // the two heading lines
+        const QString text = pdftools::pageText(written, graphsPage);
+        QVERIFY(text.contains("Red sensor"));
+        QVERIFY(text.contains("Black sensor"));
+        const QStringList words = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        // The value axis of both charts; the index axes of 120 and 80 values.
+        for (const char *number :
+             {"-20", "-10", "0", "10", "20", "30", "40", "50", "100", "150", "60", "80"})
+            QVERIFY2(words.count(number) >= 1, number);
+        QVERIFY(words.count("-20") == 2 && words.count("30") == 2);
+    }
 };
 
 QTEST_MAIN(TestReportPdf)
