@@ -1,11 +1,11 @@
 #include "common/inifile.h"
 
+#include "common/safefile.h"
 #include "common/win1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -37,7 +37,8 @@ IniFile::IniFile(const QString &path) : m_path(path) {
     }
     // Reads as empty, but must not be overwritten by what little we know.
     m_unreadable = true;
-    m_error = file.errorString();
+    m_reason = file.errorString();
+    m_error = QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), m_reason);
 }
 
 IniFile::Line IniFile::parseLine(const QString &text) {
@@ -195,21 +196,26 @@ bool IniFile::save() {
 
 bool IniFile::saveAs(const QString &path) {
     if (m_unreadable && path == m_path)
-        return false; // m_error says why it could not be read
+        return false; // m_error and m_reason say why it could not be read
     m_error.clear();
+    m_reason.clear();
     if (path.isEmpty()) {
         m_error = QStringLiteral("No file name");
+        m_reason = m_error;
         return false;
     }
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
         m_error = QStringLiteral("Cannot create the folder %1").arg(info.absolutePath());
+        m_reason = m_error;
         return false;
     }
-    QSaveFile file(path);
+    SafeFile file(path);
     const QByteArray bytes = toBytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.commit()) {
         m_error = file.errorString();
+        m_reason = file.reason();
+        file.discard();
         return false;
     }
     m_path = path;

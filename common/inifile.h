@@ -58,6 +58,8 @@ public:
     bool save();
     bool saveAs(const QString &path);
     const QString &errorString() const { return m_error; }
+    // The reason alone, without the file's name ("No space left on device").
+    const QString &reason() const { return m_reason; }
 
     // One-shot helpers: read one value of the file at `path`; write one value
     // (read, change, save). writeValue returns false when the file cannot be
@@ -93,4 +95,5 @@ private:
     bool m_crlf = false; // line end of new lines: that of the file's first line, else LF
     std::vector<Line> m_lines;
     QString m_error;
+    QString m_reason;
 };

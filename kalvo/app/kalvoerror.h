@@ -14,3 +14,12 @@ public:
 private:
     QString m_message;
 };
+
+// The error of a file that could not be written: "Unable to write to <path>",
+// and the reason on a second line when there is one.
+inline KalvoError unableToWrite(const QString &path, const QString &reason) {
+    QString text = QStringLiteral("Unable to write to %1").arg(path);
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    return KalvoError(text);
+}

@@ -35,6 +35,8 @@ QString preferencesPath() {
 
 void writePreference(const QString &path, const QString &section, const QString &key,
                      const QString &value) {
-    if (!IniFile::writeValue(path, section, key, value))
-        throw KalvoError(QStringLiteral("Unable to write to %1").arg(path));
+    IniFile file(path);
+    file.writeString(section, key, value);
+    if (!file.save())
+        throw unableToWrite(path, file.reason());
 }

@@ -1,5 +1,6 @@
 #include "kalvo/graphs/reportflows.h"
 
+#include "common/safefile.h"
 #include "kalvo/app/application.h"
 #include "kalvo/app/forms.h"
 #include "kalvo/app/kalvoerror.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QSaveFile>
 
 namespace {
 
@@ -41,10 +41,10 @@ void saveChartPicture(SensorChartView &chart, const QString &fileName) {
     chart.setPrintLook(true);
     chart.undoZoom();
     const QImage picture = chart.grab().toImage();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
+    SafeFile file(fileName);
+    if (!file.open() || !picture.save(&file, "BMP") || !file.commit())
         throw KalvoError(QStringLiteral("Cannot create file \"%1\". %2")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+                             .arg(QDir::toNativeSeparators(fileName), file.reason()));
     chart.setPrintLook(false);
 }
 

@@ -32,7 +32,7 @@ void saveOperators(TForm4 &form, const QString &preferencesPath) {
         file.writeString(kSection, operatorKey(i), list.itemText(i - 1));
     // save() creates the Preferences folder when it is missing.
     if (!file.save())
-        throw KalvoError(QStringLiteral("Unable to write to %1").arg(preferencesPath));
+        throw unableToWrite(preferencesPath, file.reason());
 }
 
 void loadOperatorsAndOwner(TForm4 &form, const QString &preferencesPath) {

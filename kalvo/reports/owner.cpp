@@ -42,5 +42,5 @@ void DataOwner::writeToIni(const QString &path) const {
     write("email", m_email);
     write("webSite", m_webSite);
     if (!file.save())
-        throw KalvoError(QStringLiteral("Unable to write to %1").arg(path));
+        throw unableToWrite(path, file.reason());
 }

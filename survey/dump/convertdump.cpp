@@ -1,5 +1,6 @@
 #include "survey/dump/convertdump.h"
 
+#include "common/safefile.h"
 #include "survey/dump/crc16.h"
 #include "survey/dump/dumpmessages.h"
 #include "survey/dump/dumpwalk.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -22,12 +22,13 @@ public:
     bool run() {
         QFile image(m_in.imagePath);
         if (!image.open(QIODevice::ReadOnly))
-            return fail(
-                dumpmessages::cantOpen(DumpProblem::CantOpenImage, imageName(), language()));
-        QFile archive(m_in.archivePath);
-        if (archiving() && !archive.open(QIODevice::WriteOnly | QIODevice::Append))
+            return fail(dumpmessages::cantOpen(DumpProblem::CantOpenImage, imageName(),
+                                               image.errorString(), language()));
+        AppendOnlyFile archive(m_in.archivePath);
+        if (archiving() && !archive.open())
             return fail(dumpmessages::cantOpen(DumpProblem::CantOpenArchive,
-                                               QFileInfo(m_in.archivePath).fileName(), language()));
+                                               QFileInfo(m_in.archivePath).fileName(),
+                                               archive.reason(), language()));
         progress(60);
 
         const int64_t imageSize = image.size();
@@ -40,17 +41,15 @@ public:
             return fail(dumpmessages::outOfMemory(language()));
         }
         if (image.read(reinterpret_cast<char *>(bytes.get()), received) != received)
-            return fail(
-                dumpmessages::cantOpen(DumpProblem::CantOpenImage, imageName(), language()));
+            return fail(dumpmessages::cantOpen(DumpProblem::CantOpenImage, imageName(),
+                                               image.errorString(), language()));
         image.close();
         if (archiving()) {
-            // The archive keeps every image received, good or bad.
-            const bool appended =
-                archive.write(reinterpret_cast<const char *>(bytes.get()), received) == received &&
-                archive.flush();
-            if (!appended)
+            // The archive keeps every image received, good or bad, and each of
+            // them whole: a failed append is cut back.
+            if (!archive.append(bytes.get(), received))
                 return fail(dumpmessages::cantWrite(DumpProblem::CantWriteArchive, m_in.archivePath,
-                                                    archive.errorString(), language()));
+                                                    archive.reason(), language()));
             archive.close();
         }
 
@@ -65,7 +64,8 @@ public:
         progress(70);
 
         bool incomplete = false;
-        if (!writeDocument(bytes.get(), size_t(received), incomplete))
+        int surveys = 0;
+        if (!writeDocument(bytes.get(), size_t(received), incomplete, surveys))
             return false;
         if (incomplete && m_report.message)
             m_report.message(dumpmessages::incompleteLastRecord(language()));
@@ -73,26 +73,30 @@ public:
         if (m_report.pause)
             m_report.pause(50);
         progress(1);
+        if (m_report.written)
+            m_report.written(surveys, m_in.documentPath);
         return true;
     }
 
 private:
-    bool writeDocument(const uint8_t *bytes, size_t length, bool &incomplete) {
-        QSaveFile file(m_in.documentPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return fail(dumpmessages::cantCreateDocument(language()));
+    bool writeDocument(const uint8_t *bytes, size_t length, bool &incomplete, int &surveys) {
+        SafeFile file(m_in.documentPath);
+        if (!file.open())
+            return fail(dumpmessages::cantCreateDocument(m_in.documentPath, file.reason(),
+                                                         file.folderRefused(), language()));
         SurveyDocument document(file);
-        const DumpWalkResult walk = WalkDump(bytes, length, [&document](const uint8_t *record) {
-            if (!document.failed())
-                WriteSurveyBlock(document, DecodeSurveyRecord(record));
-        });
+        const DumpWalkResult walk =
+            WalkDump(bytes, length, [&document, &surveys](const uint8_t *record) {
+                if (!document.failed()) {
+                    WriteSurveyBlock(document, DecodeSurveyRecord(record));
+                    ++surveys;
+                }
+            });
         incomplete = walk.incompleteLastRecord;
-        if (!document.flush() || !file.commit()) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
+        document.flush();
+        if (!file.commit())
             return fail(dumpmessages::cantWrite(DumpProblem::CantWriteDocument, m_in.documentPath,
-                                                reason, language()));
-        }
+                                                file.reason(), language()));
         return true;
     }
 

@@ -26,7 +26,7 @@ enum class DumpProblem {
     OutOfMemory,          // "Insufficient memory available\n"
     LengthBeyondImage,    // the announced length is larger than the image file
     CrcMismatch,          // "CRC error: dBaseCRC = 0x..  crc = 0x.. "
-    CantCreateDocument,   // "Can't open file"
+    CantCreateDocument,   // "Can't open file", then the file and the reason
     CantWriteDocument,    // a write to the document failed (disk full...)
     IncompleteLastRecord, // warning: a survey record runs past the valid bytes
 };
@@ -47,6 +47,9 @@ struct DumpReport {
     // The short pause that lets the user see the bar at 100 before it goes
     // back to 1. Left empty, there is no pause.
     std::function<void(int milliseconds)> pause;
+    // After a successful conversion: how many surveys went into which
+    // document.
+    std::function<void(int surveys, const QString &documentPath)> written;
 };
 
 // The general conversion: the image file, an optional archive, an optional
@@ -62,7 +65,8 @@ struct DumpConversion {
 
 // Runs one conversion; true on success (a warning does not make it fail).
 // The document is written to a temporary file beside it and renamed over
-// it at the end, so it is either complete or left as it was.
+// it at the end, so it is either complete or left as it was. An append to the
+// archive that fails is cut back, so the archive holds whole images only.
 bool ConvertImage(const DumpConversion &conversion, const DumpReport &report);
 
 // The conversion after a download: SONVAR.bin and the append-only archive

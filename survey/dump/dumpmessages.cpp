@@ -1,5 +1,8 @@
 #include "survey/dump/dumpmessages.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace dumpmessages {
 
 namespace {
@@ -11,14 +14,30 @@ DumpMessage failure(DumpProblem problem, DumpLanguage language, const QString &e
 
 } // namespace
 
-DumpMessage cantOpen(DumpProblem problem, const QString &fileName, DumpLanguage language) {
-    return failure(problem, language, QStringLiteral("Can't open file ") + fileName,
-                   QStringLiteral("Impossible d'ouvrir le fichier ") + fileName);
+DumpMessage cantOpen(DumpProblem problem, const QString &fileName, const QString &reason,
+                     DumpLanguage language) {
+    return failure(problem, language,
+                   QStringLiteral("Can't open file ") + fileName + u'\n' + reason,
+                   QStringLiteral("Impossible d'ouvrir le fichier ") + fileName + u'\n' + reason);
 }
 
-DumpMessage cantCreateDocument(DumpLanguage language) {
-    return failure(DumpProblem::CantCreateDocument, language, QStringLiteral("Can't open file"),
-                   QStringLiteral("Impossible d'ouvrir le fichier"));
+DumpMessage cantCreateDocument(const QString &path, const QString &reason, bool folderRefused,
+                               DumpLanguage language) {
+    const QString native = QDir::toNativeSeparators(path);
+    if (folderRefused) {
+        // The document is written beside itself first, then renamed over.
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        return failure(DumpProblem::CantCreateDocument, language,
+                       QStringLiteral("Can't open file\n%1\nNo new file can be created in the "
+                                      "folder %2:\n%3")
+                           .arg(native, folder, reason),
+                       QStringLiteral("Impossible d'ouvrir le fichier\n%1\nAucun fichier ne peut "
+                                      "être créé dans le dossier %2 :\n%3")
+                           .arg(native, folder, reason));
+    }
+    return failure(DumpProblem::CantCreateDocument, language,
+                   QStringLiteral("Can't open file\n%1:\n%2").arg(native, reason),
+                   QStringLiteral("Impossible d'ouvrir le fichier\n%1 :\n%2").arg(native, reason));
 }
 
 DumpMessage cantWrite(DumpProblem problem, const QString &path, const QString &reason,

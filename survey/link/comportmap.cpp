@@ -1,11 +1,12 @@
 #include "survey/link/comportmap.h"
 
+#include "common/safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -57,12 +58,10 @@ bool SetComPortDevice(int portIndex, const QString &device) {
     const QString path = ComPortMapFile();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
     for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
-        file.write((entry.key() + u'=' + entry.value() + u'\n').toUtf8());
-    return file.commit();
+        bytes += (entry.key() + u'=' + entry.value() + u'\n').toUtf8();
+    return WriteFileSafely(path, bytes);
 }
 
 QString ResolvePortName(const QString &name) {

@@ -4,6 +4,7 @@
 
 #include "goldenfile.h"
 
+#include "common/safefile.h"
 #include "survey/dump/convertdump.h"
 
 #include <QDir>
@@ -19,11 +20,13 @@ struct Reported {
     QList<int> progress;
     QList<int> pauses;
     QList<DumpMessage> messages;
+    QList<int> written; // surveys in the document, once it is written
 
     DumpReport report() {
         return DumpReport{[this](int position) { progress << position; },
                           [this](const DumpMessage &message) { messages << message; },
-                          [this](int milliseconds) { pauses << milliseconds; }};
+                          [this](int milliseconds) { pauses << milliseconds; },
+                          [this](int surveys, const QString &) { written << surveys; }};
     }
 };
 
@@ -68,12 +71,13 @@ private slots:
         QTest::addColumn<int>("crc");
         QTest::addColumn<QString>("golden");
         QTest::addColumn<bool>("warned");
+        QTest::addColumn<int>("surveys");
         QTest::newRow("two surveys among other records, padded blocks")
             << QStringLiteral("two_surveys.bin") << 0xBE << 0xBD07
-            << QStringLiteral("two_surveys.VEK") << false;
+            << QStringLiteral("two_surveys.VEK") << false << 2;
         QTest::newRow("second survey cut short by the length")
             << QStringLiteral("truncated.bin") << 0x78 << 0x685D << QStringLiteral("truncated.VEK")
-            << true;
+            << true << 1;
     }
     void imageBecomesDocument() {
         QFETCH(QString, image);
@@ -81,6 +85,7 @@ private slots:
         QFETCH(int, crc);
         QFETCH(QString, golden);
         QFETCH(bool, warned);
+        QFETCH(int, surveys);
         const QByteArray bytes = readTestData(image);
         download(bytes);
         Reported reported;
@@ -89,6 +94,7 @@ private slots:
         QCOMPARE(readFile(QStringLiteral("SONVAR.bak")), bytes.left(length));
         QCOMPARE(reported.progress, (QList<int>{60, 70, 100, 1}));
         QCOMPARE(reported.pauses, QList<int>{50});
+        QCOMPARE(reported.written, QList<int>{surveys});
         QCOMPARE(reported.messages.size(), warned ? 1 : 0);
         if (warned) {
             QVERIFY(reported.messages[0].problem == DumpProblem::IncompleteLastRecord);
@@ -151,20 +157,41 @@ private slots:
             << 256;
         QTest::newRow("no SONVAR.bin")
             << "no image" << qint64(0xBE) << qint64(0xBD07) << english
-            << int(DumpProblem::CantOpenImage) << "Can't open file SONVAR.bin" << -1;
+            << int(DumpProblem::CantOpenImage)
+            << "Can't open file SONVAR.bin\nNo such file or directory" << -1;
         QTest::newRow("no SONVAR.bin, French")
             << "no image" << qint64(0xBE) << qint64(0xBD07) << french
-            << int(DumpProblem::CantOpenImage) << "Impossible d'ouvrir le fichier SONVAR.bin" << -1;
+            << int(DumpProblem::CantOpenImage)
+            << "Impossible d'ouvrir le fichier SONVAR.bin\nNo such file or directory" << -1;
         QTest::newRow("SONVAR.bak cannot be opened")
             << "archive is a folder" << qint64(0xBE) << qint64(0xBD07) << french
-            << int(DumpProblem::CantOpenArchive) << "Impossible d'ouvrir le fichier SONVAR.bak"
-            << -1;
+            << int(DumpProblem::CantOpenArchive)
+            << "Impossible d'ouvrir le fichier SONVAR.bak\nIs a directory" << -1;
         QTest::newRow("document cannot be created")
             << "document folder missing" << qint64(0xBE) << qint64(0xBD07) << english
-            << int(DumpProblem::CantCreateDocument) << "Can't open file" << 0xBE;
+            << int(DumpProblem::CantCreateDocument)
+            << "Can't open file\ngone/out.VEK\nNo new file can be created in the folder "
+               "%1/gone:\nNo such file or directory"
+            << 0xBE;
         QTest::newRow("document cannot be created, French")
             << "document folder missing" << qint64(0xBE) << qint64(0xBD07) << french
-            << int(DumpProblem::CantCreateDocument) << "Impossible d'ouvrir le fichier" << 0xBE;
+            << int(DumpProblem::CantCreateDocument)
+            << QString::fromUtf8("Impossible d'ouvrir le fichier\ngone/out.VEK\nAucun fichier ne "
+                                 "peut être créé dans le dossier %1/gone :\nNo such file or "
+                                 "directory")
+            << 0xBE;
+        // A disk that fills up: the archive is cut back to what it held, the
+        // document left as it was, and the message says why.
+        QTest::newRow("archive full")
+            << "archive full" << qint64(0xBE) << qint64(0xBD07) << english
+            << int(DumpProblem::CantWriteArchive)
+            << "Error while writing the file SONVAR.bak:\nNo space left on device" << 0;
+        QTest::newRow("document full at the sync")
+            << "document full" << qint64(0xBE) << qint64(0xBD07) << french
+            << int(DumpProblem::CantWriteDocument)
+            << QString::fromUtf8("Erreur lors de l'écriture du fichier out.VEK :\nNo space left "
+                                 "on device")
+            << 0xBE;
     }
     // Every failure reports one message, leaves the document as the dialog
     // left it (here: holding older text) and keeps the archived bytes.
@@ -186,13 +213,28 @@ private slots:
         const QString document = setUp == QLatin1String("document folder missing")
                                      ? QStringLiteral("gone/out.VEK")
                                      : kDocument;
+        const FileWriteStage fullAt =
+            setUp == QLatin1String("archive full") ? FileWriteStage::Write : FileWriteStage::Sync;
+        const QString fullFile = setUp == QLatin1String("archive full")
+                                     ? QStringLiteral("SONVAR.bak")
+                                 : setUp == QLatin1String("document full") ? kDocument
+                                                                           : QString();
+        SetFileWriteFault([&](FileWriteStage stage, const QString &target) {
+            return stage == fullAt && !fullFile.isEmpty() && target.endsWith(fullFile) ? ENOSPC : 0;
+        });
         Reported reported;
-        QVERIFY(!ConvertDump(document, length, crc, DumpLanguage(language), reported.report()));
+        const bool converted =
+            ConvertDump(document, length, crc, DumpLanguage(language), reported.report());
+        SetFileWriteFault({});
+        QVERIFY(!converted);
+        if (text.contains(QLatin1String("%1")))
+            text = text.arg(QDir::currentPath());
         QCOMPARE(reported.messages.size(), 1);
         QCOMPARE(int(reported.messages[0].problem), problem);
         QVERIFY(!reported.messages[0].warning);
         QCOMPARE(reported.messages[0].text, text);
         QCOMPARE(readFile(kDocument), older);
+        QVERIFY(QDir().entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty());
         if (archived >= 0)
             QCOMPARE(readFile(QStringLiteral("SONVAR.bak")), image.left(archived));
         else

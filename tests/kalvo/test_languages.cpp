@@ -236,8 +236,11 @@ void TestLanguages::unwritablePreferences() {
     auto boxes = m_kalvo->platform().requestsOf(ScriptedPlatform::Kind::Message);
     QCOMPARE(boxes.size(), size_t(1));
     QCOMPARE(boxes[0].caption, applicationTitle());
+    const QString unable = QStringLiteral("Unable to write to %1").arg(m_kalvo->preferencesPath());
+    // The reason follows on a second line.
     QCOMPARE(boxes[0].text,
-             QStringLiteral("Unable to write to %1").arg(m_kalvo->preferencesPath()));
+             unable + QStringLiteral("\nCannot create the folder %1")
+                          .arg(m_kalvo->programFolder() + QStringLiteral("/Preferences")));
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
 
     m_kalvo->platform().clear();
@@ -245,8 +248,8 @@ void TestLanguages::unwritablePreferences() {
     // Active and checked for this run even though it could not be stored.
     QCOMPARE(checkedItems(), QStringList{"Danish1"});
     QCOMPARE(Form1->Button4->text(), QStringLiteral("Luk"));
-    QCOMPARE(m_kalvo->platform().messages(),
-             QStringList{QStringLiteral("Unable to write to %1").arg(m_kalvo->preferencesPath())});
+    QCOMPARE(m_kalvo->platform().messages().size(), 1);
+    QVERIFY(m_kalvo->platform().messages().constFirst().startsWith(unable + QLatin1Char('\n')));
 }
 
 void TestLanguages::englishFallback() {

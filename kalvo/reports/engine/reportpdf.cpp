@@ -1,5 +1,6 @@
 // Printing a report to PDF.
 
+#include "common/safefile.h"
 #include "kalvo/reports/engine/reporterror.h"
 #include "kalvo/reports/engine/reportproject.h"
 
@@ -7,7 +8,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -25,9 +25,9 @@ QString ReportProject::renderPdf(const QString &reportName, const QString &fileN
 
     // Declared in this order so that on an exception the painter ends first,
     // then the writer, and the unfinished temporary file is discarded.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(target, file.errorString());
+    SafeFile file(target);
+    if (!file.open())
+        cannotWrite(target, file.reason());
     QPdfWriter writer(&file);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
@@ -48,7 +48,9 @@ QString ReportProject::renderPdf(const QString &reportName, const QString &fileN
     }
     if (!painter.end())
         cannotWrite(target, QStringLiteral("the PDF writer did not finish"));
+    // Every byte the PDF writer wrote is checked here: a disk that filled up
+    // on the way leaves the older file as it was.
     if (!file.commit())
-        cannotWrite(target, file.errorString());
+        cannotWrite(target, file.reason());
     return target;
 }
