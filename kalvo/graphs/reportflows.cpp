@@ -5,6 +5,7 @@
 #include "kalvo/app/forms.h"
 #include "kalvo/app/kalvoerror.h"
 #include "kalvo/app/preferences.h"
+#include "kalvo/app/windowtranslator.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/graphs/sensorchartview.h"
 #include "kalvo/reports/fileselectiongui.h"
@@ -23,8 +24,13 @@ QString picturePath(const char *name) {
 
 void saveCharts(TForm3 &graphs) {
     enterProgramFolder();
-    saveChartPicture(*graphs.ChartRed, picturePath("graphRedSensor.bmp"));
-    saveChartPicture(*graphs.ChartBlack, picturePath("graphBlackSensor.bmp"));
+    try {
+        saveChartPicture(*graphs.ChartRed, picturePath("graphRedSensor.bmp"));
+        saveChartPicture(*graphs.ChartBlack, picturePath("graphBlackSensor.bmp"));
+    } catch (const ChartPictureError &error) {
+        // Said in the interface language; the flow stops here.
+        throw KalvoError(graphs.texts().ids(1).arg(error.fileName(), error.reason()));
+    }
 }
 
 // A fresh form for every flow: nothing typed in an earlier flow comes back.
@@ -43,8 +49,7 @@ void saveChartPicture(SensorChartView &chart, const QString &fileName) {
     const QImage picture = chart.grab().toImage();
     SafeFile file(fileName);
     if (!file.open() || !picture.save(&file, "BMP") || !file.commit())
-        throw KalvoError(QStringLiteral("Cannot create file \"%1\". %2")
-                             .arg(QDir::toNativeSeparators(fileName), file.reason()));
+        throw ChartPictureError(QDir::toNativeSeparators(fileName), file.reason());
     chart.setPrintLook(false);
 }
 
