@@ -4,8 +4,9 @@
 #include "kalvo/app/application.h"
 #include "kalvo/app/forms.h"
 #include "kalvo/app/kalvoerror.h"
+#include "kalvo/app/languages.h"
 #include "kalvo/app/preferences.h"
-#include "kalvo/app/windowtranslator.h"
+#include "kalvo/app/translationtable.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/graphs/sensorchartview.h"
 #include "kalvo/reports/fileselectiongui.h"
@@ -28,8 +29,12 @@ void saveCharts(TForm3 &graphs) {
         saveChartPicture(*graphs.ChartRed, picturePath("graphRedSensor.bmp"));
         saveChartPicture(*graphs.ChartBlack, picturePath("graphBlackSensor.bmp"));
     } catch (const ChartPictureError &error) {
-        // Said in the interface language; the flow stops here.
-        throw KalvoError(graphs.texts().ids(1).arg(error.fileName(), error.reason()));
+        // Said in the interface language, from the report texts of the tank
+        // test form's table; the flow stops here.
+        const QString text =
+            TranslationTable::forWindow(QStringLiteral("TForm4"))
+                .text(QStringLiteral("IDS_423"), languageDispatcher().activeLanguage());
+        throw KalvoError(text.arg(error.fileName(), error.reason()));
     }
 }
 

@@ -505,6 +505,19 @@ void TestFlows::messagesInTheInterfaceLanguage() {
     Form1->languageItem(language)->trigger();
     const TranslationTable &table = TranslationTable::forWindow(QStringLiteral("TForm4"));
     const QString project = QDir(m_kalvo->programFolder()).filePath("Preferences/Report.rav");
+    // A chart picture that cannot be written stops the flow, said in the
+    // language too.
+    const QString pictures = QDir(m_kalvo->programFolder()).filePath("Pictures");
+    QVERIFY(QDir(pictures).removeRecursively());
+    Form3->ButtonSimpleReport->click();
+    auto messages = m_kalvo->platform().requestsOf(Kind::Message);
+    QCOMPARE(messages.size(), size_t(1));
+    const QString firstWords = table.text("IDS_423", language).section('"', 0, 0);
+    QVERIFY2(messages.front().text.startsWith(firstWords), qPrintable(messages.front().text));
+    QVERIFY(messages.front().text.contains("graphRedSensor.bmp"));
+    QVERIFY(QDir().mkpath(pictures));
+    m_kalvo->platform().clear();
+
     if (projectMissing)
         QVERIFY(QFile::remove(project));
     const QString viewerFailure = QStringLiteral("xdg-open: no program to open this kind of file");
@@ -513,7 +526,7 @@ void TestFlows::messagesInTheInterfaceLanguage() {
     scriptDetailedReport(steps, 0);
     Form3->ButtonPdf->click();
     QVERIFY(steps.allDone());
-    const auto messages = m_kalvo->platform().requestsOf(Kind::Message);
+    messages = m_kalvo->platform().requestsOf(Kind::Message);
     QCOMPARE(messages.size(), size_t(1));
     if (projectMissing) {
         QCOMPARE(messages.front().text, table.text("IDS_412", language).arg(project));
