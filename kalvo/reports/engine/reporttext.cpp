@@ -75,9 +75,16 @@ QStringList paragraphsOf(QString text) {
 }
 
 QStringList wrappedParagraphs(const QStringList &paragraphs, const ReportFont &font, double width) {
+    // Most paragraphs (every line of a measurement list) fit on one line:
+    // measuring them is much cheaper than laying them out.
+    const QFontMetricsF metrics = reportFontMetrics(font);
     QStringList lines;
-    for (const QString &paragraph : paragraphs)
-        lines << wrapped(paragraph, font, width);
+    for (const QString &paragraph : paragraphs) {
+        if (widthMm(metrics, paragraph) <= width)
+            lines << withoutTrailingSpaces(paragraph);
+        else
+            lines << wrapped(paragraph, font, width);
+    }
     return lines;
 }
 
