@@ -132,7 +132,7 @@ ChartAxisScale indexAxisScale(const QList<QPointF> &values, const QList<QPointF>
 void drawSensorChart(QPainter &painter, const QRectF &area, const SensorChartData &chart,
                      double unitsPerMm) {
     painter.save();
-    painter.setClipRect(area);
+    painter.setClipRect(area, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     painter.fillRect(area, Qt::white);
     const QFont titleFont = chartFont(kTitlePoints, painter.device());
     const QFont labelFont = chartFont(kLabelPoints, painter.device());
