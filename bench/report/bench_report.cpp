@@ -1,6 +1,6 @@
 // Time from the output settings' Ok to the closed PDF file for a detailed
 // report of a survey of 3,600 values (1,800 per sensor: 12 list pages), with
-// pipes page, logo, signature and two chart bitmaps of on-screen size.
+// pipes page, logo, signature and the two charts drawn from the values.
 // Prints the fastest and the median of several runs, and the file size.
 // Run by hand: build/bench/report/bench_report [runs]
 
@@ -13,35 +13,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr int kValuesPerSensor = 1800;
-
-void writeChart(const QString &path, const QColor &color) {
-    // A chart as the graphs window grabs it: white, axes, one line per value.
-    QImage image(1100, 420, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(Qt::gray);
-    painter.drawRect(50, 20, 1030, 360);
-    painter.setPen(QPen(color, 1.5));
-    QPointF last(50, 200);
-    for (int i = 1; i < kValuesPerSensor; ++i) {
-        const QPointF next(50 + 1030.0 * i / kValuesPerSensor,
-                           200 + 120 * std::sin(i / 40.0) + (i * 37 % 23));
-        painter.drawLine(last, next);
-        last = next;
-    }
-    painter.end();
-    image.save(path, "BMP");
-}
 
 std::unique_ptr<Survey> survey() {
     auto survey = std::make_unique<Survey>();
@@ -93,8 +72,6 @@ int main(int argc, char **argv) {
     request.survey = values.get();
     request.hardware = &hardware;
     setProgramFiles(request, dir.path());
-    writeChart(request.redGraphFile, Qt::red);
-    writeChart(request.blackGraphFile, Qt::black);
     request.logoFile = dir.filePath(QStringLiteral("logo.bmp"));
     QImage(400, 160, QImage::Format_RGB32).save(request.logoFile, "BMP");
     request.signatureFile = dir.filePath(QStringLiteral("signature.bmp"));

@@ -37,7 +37,8 @@ public:
     // success, else the system's text for the failure.
     virtual QString startProgram(const QString &program, const QStringList &arguments,
                                  const QString &workingFolder) = 0;
-    // Opens a document (a PDF report) in the user's viewer; same result.
+    // Opens a document (a PDF report) in the user's viewer; same result, the
+    // failure naming the viewer program that failed and why.
     virtual QString openDocument(const QString &path) = 0;
 };
 

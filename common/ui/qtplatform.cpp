@@ -1,12 +1,15 @@
 #include "common/ui/platformservice.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -59,9 +62,54 @@ public:
     }
 
     QString openDocument(const QString &path) override {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-            return QStringLiteral("No program is set up to open %1").arg(path);
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty()) {
+            // Without the desktop's opener Qt may still know another one.
+            if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+                return {};
+            return QStringLiteral("xdg-open: ") + QString::fromLocal8Bit(std::strerror(ENOENT));
+        }
+        // xdg-open hands the file to the desktop's viewer for its type and
+        // fails at once when there is none; started detached, that failure
+        // would go unseen. A viewer that it runs itself keeps it waiting,
+        // which means the document is shown: it is then left to run.
+        auto process = std::make_unique<QProcess>();
+        process->setProgram(opener);
+        process->setArguments({path});
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->start();
+        if (!process->waitForStarted(kOpenerStartMs))
+            return QStringLiteral("xdg-open: ") + process->errorString();
+        if (process->waitForFinished(kOpenerAnswerMs)) {
+            if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
+                return {};
+            return QStringLiteral("xdg-open: ") + openerFailure(*process);
+        }
+        QProcess *running = process.release();
+        running->setParent(QCoreApplication::instance());
+        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
         return {};
+    }
+
+private:
+    static constexpr int kOpenerStartMs = 5000;
+    static constexpr int kOpenerAnswerMs = 1500;
+
+    // xdg-open's exit codes, as its manual gives them.
+    static QString openerFailure(const QProcess &process) {
+        if (process.exitStatus() != QProcess::NormalExit)
+            return process.errorString();
+        switch (process.exitCode()) {
+        case 2:
+            return QStringLiteral("the file does not exist");
+        case 3:
+            return QStringLiteral("no program to open this kind of file was found");
+        case 4:
+            return QStringLiteral("the program for this kind of file failed");
+        default:
+            return QStringLiteral("exit code %1").arg(process.exitCode());
+        }
     }
 };
 

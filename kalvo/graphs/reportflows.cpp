@@ -5,7 +5,9 @@
 #include "kalvo/app/application.h"
 #include "kalvo/app/forms.h"
 #include "kalvo/app/kalvoerror.h"
+#include "kalvo/app/languages.h"
 #include "kalvo/app/preferences.h"
+#include "kalvo/app/translationtable.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/graphs/sensorchartview.h"
 #include "kalvo/reports/fileselectiongui.h"
@@ -38,8 +40,17 @@ private:
 
 void saveCharts(TForm3 &graphs) {
     enterProgramFolder();
-    saveChartPicture(*graphs.ChartRed, picturePath("graphRedSensor.bmp"));
-    saveChartPicture(*graphs.ChartBlack, picturePath("graphBlackSensor.bmp"));
+    try {
+        saveChartPicture(*graphs.ChartRed, picturePath("graphRedSensor.bmp"));
+        saveChartPicture(*graphs.ChartBlack, picturePath("graphBlackSensor.bmp"));
+    } catch (const ChartPictureError &error) {
+        // Said in the interface language, from the report texts of the tank
+        // test form's table; the flow stops here.
+        const QString text =
+            TranslationTable::forWindow(QStringLiteral("TForm4"))
+                .text(QStringLiteral("IDS_423"), languageDispatcher().activeLanguage());
+        throw KalvoError(text.arg(error.fileName(), error.reason()));
+    }
 }
 
 // A fresh form for every flow: nothing typed in an earlier flow comes back.
@@ -58,8 +69,7 @@ void saveChartPicture(SensorChartView &chart, const QString &fileName) {
     const QImage picture = chart.grab().toImage();
     SafeFile file(fileName);
     if (!file.open() || !picture.save(&file, "BMP") || !file.commit())
-        throw KalvoError(QStringLiteral("Cannot create file \"%1\". %2")
-                             .arg(QDir::toNativeSeparators(fileName), file.reason()));
+        throw ChartPictureError(QDir::toNativeSeparators(fileName), file.reason());
 }
 
 void runDetailedReportFlow(TForm3 &graphs) {

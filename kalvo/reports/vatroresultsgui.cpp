@@ -296,15 +296,17 @@ void TForm4::connectHandlers() {
     };
     connect(ComboBoxTank, &QComboBox::currentIndexChanged, this,
             [this](int index) { runHandler(this, [this, index] { ComboBoxTankSelect(index); }); });
-    connect(CheckBoxWaterYes, &QCheckBox::clicked, this, handle(&TForm4::CheckBoxWaterYesClick));
-    connect(CheckBoxWaterNo, &QCheckBox::clicked, this, handle(&TForm4::CheckBoxWaterNoClick));
-    connect(CheckBoxDepressedYes, &QCheckBox::clicked, this,
+    // Exclusive on every change of state, not only on clicks: a box can also
+    // be toggled by the keyboard, by assistive technology or by code.
+    connect(CheckBoxWaterYes, &QCheckBox::toggled, this, handle(&TForm4::CheckBoxWaterYesClick));
+    connect(CheckBoxWaterNo, &QCheckBox::toggled, this, handle(&TForm4::CheckBoxWaterNoClick));
+    connect(CheckBoxDepressedYes, &QCheckBox::toggled, this,
             handle(&TForm4::CheckBoxDepressedYesClick));
-    connect(CheckBoxDepressedNo, &QCheckBox::clicked, this,
+    connect(CheckBoxDepressedNo, &QCheckBox::toggled, this,
             handle(&TForm4::CheckBoxDepressedNoClick));
-    connect(CheckBoxCleanBeforeYes, &QCheckBox::clicked, this,
+    connect(CheckBoxCleanBeforeYes, &QCheckBox::toggled, this,
             handle(&TForm4::CheckBoxCleanBeforeYesClick));
-    connect(CheckBoxCleanBeforeNo, &QCheckBox::clicked, this,
+    connect(CheckBoxCleanBeforeNo, &QCheckBox::toggled, this,
             handle(&TForm4::CheckBoxCleanBeforeNoClick));
     connect(EditMainComment, &QTextEdit::textChanged, this, handle(&TForm4::EditMainCommentChange));
     connect(ButtonFill, &QPushButton::clicked, this, handle(&TForm4::ButtonFillClick));

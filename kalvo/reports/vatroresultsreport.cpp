@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -35,6 +36,48 @@ void selectSurvey(ReportRequest &request) {
     const int id = request.survey->hardwareId();
     if (id >= 1 && size_t(id) <= MD->hardwareList().size())
         request.hardware = &MD->hardwareById(id);
+}
+
+// The text entry that says `problem` in the user's language; 0 when there is
+// none.
+int problemText(ReportProblem problem) {
+    switch (problem) {
+    case ReportProblem::ProjectMissing:
+        return 412;
+    case ReportProblem::ProjectUnreadable:
+        return 413;
+    case ReportProblem::ProjectInvalid:
+        return 414;
+    case ReportProblem::ProjectPartMissing:
+        return 415;
+    case ReportProblem::ComponentMissing:
+        return 416;
+    case ReportProblem::PictureUnreadable:
+        return 417;
+    case ReportProblem::NoSurvey:
+        return 418;
+    case ReportProblem::TextMissing:
+        return 419;
+    case ReportProblem::SurveyTimeInvalid:
+        return 420;
+    case ReportProblem::Other:
+        break;
+    }
+    return 0;
+}
+
+// A report that could not be made, said in the interface language, with
+// the names and the system's reason it carries.
+void showReportError(TForm4 &form, const ReportError &error) {
+    const int id = problemText(error.problem());
+    QString text = id ? form.texts().ids(id) : error.message();
+    // All at once, so that a "%1" inside a file name is left alone.
+    const QStringList &arguments = error.arguments();
+    if (id && arguments.size() == 1)
+        text = text.arg(arguments[0]);
+    else if (id && arguments.size() >= 2)
+        text = text.arg(arguments[0], arguments[1]);
+    platform().message(&form, QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok);
 }
 
 // True when the user agrees to replace an existing file (or there is none).
@@ -55,14 +98,17 @@ void generate(TForm4 &form, WhichReport kind, const QString &pdfFile, const QStr
     const WindowTranslator &texts = form.texts();
     ReportRequest request;
     selectSurvey(request);
-    checkRequest(request); // no survey: the application's error message
     try {
+        checkRequest(request);
         // Refused before anything is asked or written.
         checkListCapacity(*request.survey);
     } catch (const ListCapacityExceeded &tooLong) {
         platform().message(&form, QMessageBox::Warning, applicationTitle(),
                            texts.ids(411).arg(tooLong.pagesNeeded()).arg(tooLong.pageLimit()),
                            QMessageBox::Ok);
+        return;
+    } catch (const ReportError &error) {
+        showReportError(form, error);
         return;
     }
     if (!mayWrite(form, pdfFile))
@@ -92,10 +138,15 @@ void generate(TForm4 &form, WhichReport kind, const QString &pdfFile, const QStr
         platform().message(&form, QMessageBox::Critical, texts.ids(57), texts.ids(56),
                            QMessageBox::Ok);
         return;
+    } catch (const ReportError &error) {
+        showReportError(form, error);
+        return;
     }
+    // The report is there even when it cannot be shown: say where it is.
     const QString failure = platform().openDocument(written);
     if (!failure.isEmpty())
-        platform().message(&form, QMessageBox::Warning, applicationTitle(), failure,
+        platform().message(&form, QMessageBox::Information, texts.ids(422),
+                           texts.ids(421).arg(QDir::toNativeSeparators(written), failure),
                            QMessageBox::Ok);
     form.closeForm();
 }

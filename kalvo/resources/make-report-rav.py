@@ -42,17 +42,21 @@ def yesno(label1, label2, yes, no, sq1, sq2, x, y, labw=44):
          text(no,x+labw+17,y+1.9,9,style="label",align="right"), square(sq2,x+labw+27,y+2)]
     return out
 
+# Every text keeps inside its box: a text too long for it (a value at its
+# edit limit in wide letters, a field without limit, a long translation)
+# shrinks down to "minSize" points, then is cut short with an ellipsis, or
+# wraps where the box has room for more lines ("overflow": "wrap").
 styles={
- "label":{"font":{"family":"Arial","size":8.5},"color":LABEL},
- "value":{"font":{"family":"Arial","size":9}},
- "strong":{"font":{"family":"Arial","size":9,"bold":True}},
- "heading":{"font":{"family":"Arial","size":9.5,"bold":True},"color":ACCENT},
- "small":{"font":{"family":"Arial","size":7.5},"color":LABEL,"align":"right"},
+ "label":{"font":{"family":"Arial","size":8.5},"color":LABEL,"minSize":6},
+ "value":{"font":{"family":"Arial","size":9},"minSize":6.5},
+ "strong":{"font":{"family":"Arial","size":9,"bold":True},"minSize":6.5},
+ "heading":{"font":{"family":"Arial","size":9.5,"bold":True},"color":ACCENT,"minSize":7},
+ "small":{"font":{"family":"Arial","size":7.5},"color":LABEL,"align":"right","minSize":6},
  "frame":{"penColor":FRAME,"penWidth":0.3},
  "band":{"fill":"solid","fillColor":BAND,"penWidth":0},
  "square":{"penColor":"#000000","penWidth":0.3},
  "list":{"font":{"family":"Courier New","size":8},"lineHeight":3.6},
- "footer":{"font":{"family":"Arial","size":8},"color":LABEL},
+ "footer":{"font":{"family":"Arial","size":8},"color":LABEL,"minSize":6.5},
 }
 
 header=[
@@ -66,19 +70,20 @@ header=[
  text("TextOwnerEmail",100,33.1,95,3.5,"small"),
  text("TextOwnerWebsite",100,36.6,95,3.5,"small"),
  line(L,41.5,R,41.5,color=ACCENT,penWidth=0.6),
- memo("MemoTitle",L,44,R-L,11,"heading",align="center",font={"size":11.5}),
+ memo("MemoTitle",L,44,R-L,11,"heading",align="center",font={"size":11.5},minSize=8),
  line(L,56.5,R,56.5,color=ACCENT,penWidth=0.25),
 ]
 footer=[
  line(L,265,R,265,color=ACCENT,penWidth=0.4),
  memo("MemoFooter",L,267,130,5,"strong",font={"size":8.5}),
  text("TextNumPage",155,267,40,5,"strong",align="right",font={"size":8.5}),
- text("Text40",L,273,44,4,"footer"),
- text("TextEstablished",60,273,40,4,"footer",color="#000000"),
- text("Text45",101,273,12,4,"footer"),
- text("TextReportDate",113,273,26,4,"footer",color="#000000"),
- text("Text44",L,278,44,4,"footer"),
- text("TextSignatory",60,278,60,4,"footer",color="#000000"),
+ # One row each: a city may have 25 letters, a signatory 20.
+ text("Text40",L,272.5,44,4,"footer"),
+ text("TextEstablished",60,272.5,78,4,"footer",color="#000000"),
+ text("Text45",L,277,44,4,"footer"),
+ text("TextReportDate",60,277,78,4,"footer",color="#000000"),
+ text("Text44",L,281.5,44,4,"footer"),
+ text("TextSignatory",60,281.5,78,4,"footer",color="#000000"),
  pic("PicSignature",140,272,55,20,align="right",visible=False),
 ]
 
@@ -101,9 +106,12 @@ def page1():
     # Test conditions.
     y=111
     c+= section("Text13",L,y,R-L,27)
-    c+= [text("Text14",L+2,y+9,40,style="label"), text("TextProduit",57,y+9,26), text("Text24",83,y+9,12,style="label"),
-         text("Text15",L+2,y+14,40,style="label"), text("TextEau",57,y+14,26), text(None,83,y+14,12,style="label",text="cm"),
-         text("Text16",L+2,y+19,40,style="label"), text("TextDep",57,y+19,26), text(None,83,y+19,12,style="label",text="mbar")]
+    # Levels and vacuum are free text of any length ("1.20 (dipstick
+    # reading)"): their boxes reach almost to the units, which stand before
+    # the yes/no answers.
+    c+= [text("Text14",L+2,y+9,40,style="label"), text("TextProduit",57,y+9,37), text("Text24",95,y+9,12,style="label"),
+         text("Text15",L+2,y+14,40,style="label"), text("TextEau",57,y+14,37), text(None,95,y+14,12,style="label",text="cm"),
+         text("Text16",L+2,y+19,40,style="label"), text("TextDep",57,y+19,37), text(None,95,y+19,12,style="label",text="mbar")]
     c+= yesno("Text17","Text18","Text27","Text28","square1","square2",109,y+8.5)
     c+= yesno("Text19","Text20","Text29","Text30","square3","square4",109,y+17)
     # Recording details, one row each: the labels are long in every language.
@@ -132,7 +140,7 @@ def page1():
     # Comment.
     y=224
     c+= section("Text7",L,y,R-L,38)
-    c+= [memo("TextMainComment",L+2,y+8.5,R-L-4,28,style="value",color="#008000")]
+    c+= [memo("TextMainComment",L+2,y+8.5,R-L-4,28,style="value",color="#008000",minSize=6)]
     return c
 
 def page16():
@@ -151,8 +159,11 @@ def page16():
         y=top+head+(n-1)*rowh
         if n%2==0:
             c.append(rect(None,L,y,R-L,rowh,fill="solid",fillColor="#F4F7FA",penWidth=0))
+        # A cell takes the row's height, so that From/To (12 letters) and the
+        # comment (27) can go on over a second line.
         for _,val,x,w in cols:
-            c.append(text(f"{val}{n}",x+1.5,y+2.4,w-3,style="value",font={"size":7.5}))
+            c.append(text(f"{val}{n}",x+1.5,y+0.5,w-3,rowh-1,style="value",font={"size":7.5},
+                          minSize=6,overflow="wrap",valign="center"))
     bottom=top+head+10*rowh
     for n in range(0,11):
         y=top+head+n*rowh

@@ -2,9 +2,11 @@
 // Reading back written PDF files with poppler-utils.
 
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace pdftools {
 
@@ -28,6 +30,37 @@ inline QString pageText(const QString &pdf, int page) {
     return run(QStringLiteral("pdftotext"),
                {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
                 QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+// A word as pdftotext -bbox places it, in points from the page's top left.
+struct Word {
+    int page;
+    QRectF box;
+    QString text;
+};
+
+// Every word of the document with its box.
+inline std::vector<Word> words(const QString &pdf) {
+    static const QRegularExpression pageTag(QStringLiteral("<page "));
+    static const QRegularExpression wordTag(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const QString html =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    std::vector<Word> found;
+    int page = 0;
+    for (const QString &line : html.split(QLatin1Char('\n'))) {
+        if (line.contains(pageTag))
+            ++page;
+        const auto match = wordTag.match(line);
+        if (match.hasMatch())
+            found.push_back(
+                {page,
+                 QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                        QPointF(match.captured(3).toDouble(), match.captured(4).toDouble())),
+                 match.captured(5)});
+    }
+    return found;
 }
 
 // Font lines of pdffonts (after its two header lines).

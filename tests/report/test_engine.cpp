@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -43,6 +44,8 @@ void writeFile(const QString &path, const QByteArray &bytes) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<void()>)
 
 class TestReportEngine : public QObject {
     Q_OBJECT
@@ -148,6 +151,153 @@ private slots:
                  QStringLiteral("The report project file \"/nonexistent/Report.rav\" is missing."));
     }
 
+    // What a window needs to say a failure in another language: the kind of
+    // problem and the names it is about.
+    void failuresNameTheirProblem_data() {
+        QTest::addColumn<std::function<void()>>("action");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QStringList>("arguments");
+        const auto project = std::shared_ptr<ReportProject>(ReportProject::load(kSmall));
+        QTest::newRow("project missing")
+            << std::function<void()>([] { ReportProject::load(QStringLiteral("/no/Report.rav")); })
+            << int(ReportProblem::ProjectMissing) << QStringList{"/no/Report.rav"};
+        QTest::newRow("component missing") << std::function<void()>([project] {
+            project->page(QStringLiteral("Report1.Page2")).text("TextDate");
+        }) << int(ReportProblem::ComponentMissing)
+                                           << QStringList{"Report1.Page2", "TextDate"};
+        QTest::newRow("component of another kind") << std::function<void()>([project] {
+            project->page(QStringLiteral("Report1.Page1")).text("MemoBody");
+        }) << int(ReportProblem::ComponentMissing) << QStringList{"Report1.Page1", "MemoBody"};
+        QTest::newRow("page missing")
+            << std::function<void()>([project] { project->page(QStringLiteral("Report1.Page9")); })
+            << int(ReportProblem::ProjectPartMissing) << QStringList{"Report1.Page9"};
+        QTest::newRow("project invalid") << std::function<void()>([] {
+            ReportProject::fromJson("[1]", QStringLiteral("\"x.rav\""));
+        }) << int(ReportProblem::ProjectInvalid)
+                                         << QStringList{"\"x.rav\"", "file: not a JSON object"};
+    }
+    void failuresNameTheirProblem() {
+        QFETCH(std::function<void()>, action);
+        QFETCH(int, problem);
+        QFETCH(QStringList, arguments);
+        try {
+            action();
+            QFAIL("no error");
+        } catch (const ReportError &error) {
+            QCOMPARE(int(error.problem()), problem);
+            QCOMPARE(error.arguments(), arguments);
+        }
+    }
+
+    // A text too long for its box: shrunk, then wrapped or cut short, and in
+    // every case printed inside the box.
+    void textsFitTheirBoxes_data() {
+        QTest::addColumn<QByteArray>("component");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shrunk");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("cut");
+        const QByteArray oneLine = "'kind': 'text', 'name': 'T', 'width': 30, 'height': 4.5, "
+                                   "'font': {'size': 9}";
+        const QByteArray twoLines = "'kind': 'text', 'name': 'T', 'width': 30, 'height': 9, "
+                                    "'font': {'size': 9}, 'overflow': 'wrap'";
+        const QString wide = QStringLiteral("W").repeated(12); // about 36 mm at 9 points
+        QTest::newRow("fits as designed")
+            << json("{" + oneLine + ", 'minSize': 6}") << "Tank 1" << false << 1 << false;
+        QTest::newRow("shrinks to fit")
+            << json("{" + oneLine + ", 'minSize': 6}") << wide << true << 1 << false;
+        QTest::newRow("cut short below the smallest size")
+            << json("{" + oneLine + ", 'minSize': 6}") << wide.repeated(2) << true << 1 << true;
+        QTest::newRow("without a smallest size, cut short at once")
+            << json("{" + oneLine + "}") << wide << false << 1 << true;
+        QTest::newRow("wraps where the box has room")
+            << json("{" + twoLines + ", 'minSize': 6}") << wide.repeated(2) << true << 2 << false;
+        QTest::newRow("words wrap whole")
+            << json("{" + twoLines + ", 'minSize': 7}") << "From tank 3 to the pump of island 2"
+            << false << 2 << false;
+        QTest::newRow("cut short on the last line that fits")
+            << json("{" + twoLines + ", 'minSize': 6}") << wide.repeated(5) << true << 3 << true;
+        QTest::newRow("centred lines wrap too")
+            << json("{" + twoLines + ", 'minSize': 6, 'valign': 'center', 'align': 'right'}")
+            << wide.repeated(2) << true << 2 << false;
+    }
+    void textsFitTheirBoxes() {
+        QFETCH(QByteArray, component);
+        QFETCH(QString, text);
+        QFETCH(bool, shrunk);
+        QFETCH(int, lines);
+        QFETCH(bool, cut);
+        const auto project = ReportProject::fromJson(projectWith(component), "test");
+        ReportText &field = project->page(QStringLiteral("Report1.Page1")).text("T");
+        field.setText(text);
+        const ReportFittedText fit = field.fitted();
+        QCOMPARE(fit.shrunk, shrunk);
+        QCOMPARE(fit.lines.size(), lines);
+        QCOMPARE(fit.cut, cut);
+        QVERIFY(fit.pointSize >= 6 - 1e-9); // no row allows less
+        // Words are never broken where the text has blanks to break at.
+        if (!cut && text.contains(' '))
+            for (const QString &line : fit.lines)
+                for (const QString &word : line.split(' ', Qt::SkipEmptyParts))
+                    QVERIFY2(text.split(' ').contains(word), qPrintable(word));
+        if (cut)
+            QVERIFY(fit.lines.back().endsWith(QChar(0x2026)));
+        else
+            QCOMPARE(fit.lines.join(QString()).remove(' '), QString(text).remove(' '));
+        const QRectF box = field.box().adjusted(-0.02, -0.02, 0.02, 0.02);
+        for (const QRectF &line : field.lineRectsMm())
+            QVERIFY2(box.contains(line), qPrintable(fit.lines.join('|')));
+        if (shrunk && lines == 1) {
+            // A text shrunk on one line keeps its baseline.
+            ReportFont small = field.font();
+            small.pointSize = fit.pointSize;
+            QCOMPARE(qRound(mmToDots(fit.topOffsetMm) + reportFontMetrics(small).ascent()),
+                     qRound(reportFontMetrics(field.font()).ascent()));
+        }
+    }
+
+    void memosShrinkThenLeaveLinesOut() {
+        const auto project = ReportProject::fromJson(
+            projectWith(json("{'kind': 'memo', 'name': 'M', 'width': 60, 'height': 10, "
+                             "'font': {'size': 9}, 'minSize': 6}")),
+            "test");
+        ReportMemo &memo = project->page(QStringLiteral("Report1.Page1")).memo("M");
+        memo.setText(QStringLiteral("one\ntwo"));
+        QVERIFY(!memo.fitted().shrunk);
+        memo.setText(QStringLiteral("one\ntwo\nthree")); // three lines of 9 points: 11 mm
+        ReportFittedText fit = memo.fitted();
+        QVERIFY(fit.shrunk && !fit.cut);
+        QCOMPARE(fit.lines, QStringList({"one", "two", "three"}));
+        memo.setText(QStringLiteral("line\n").repeated(10));
+        fit = memo.fitted();
+        QVERIFY(fit.cut);
+        QCOMPARE(fit.pointSize, 6.0);
+        QVERIFY(fit.lines.size() * fit.lineHeightMm <= memo.box().height() + 0.01);
+        QVERIFY(fit.lines.back().endsWith(QChar(0x2026)));
+        QVERIFY(memo.box().adjusted(0, 0, 0, 0.01).contains(memo.inkRectMm()));
+    }
+
+    void picturesPrintTheirDrawing() {
+        struct Recorder : ReportDrawing {
+            mutable QRectF area;
+            mutable double unitsPerMm = 0;
+            void draw(QPainter &, const QRectF &drawn, double units) const override {
+                area = drawn;
+                unitsPerMm = units;
+            }
+        };
+        const auto project = ReportProject::fromJson(
+            projectWith(json("{'kind': 'picture', 'name': 'P', 'x': 10, 'y': 20, 'width': 50, "
+                             "'height': 30}")),
+            "test");
+        auto recorder = std::make_shared<Recorder>();
+        project->page(QStringLiteral("Report1.Page1")).picture("P").setDrawing(recorder);
+        QTemporaryDir dir;
+        project->renderPdf(QStringLiteral("Report1"), dir.filePath(QStringLiteral("d.pdf")));
+        QCOMPARE(recorder->unitsPerMm, mmToDots(1));
+        QCOMPARE(recorder->area, QRectF(mmToDots(10), mmToDots(20), mmToDots(50), mmToDots(30)));
+    }
+
     void invalidProjects_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("fault");
@@ -188,6 +338,12 @@ private slots:
                                   << "\"fill\" is neither";
         QTest::newRow("bad alignment")
             << projectWith(json("{'kind': 'text', 'align': 'justify'}")) << "\"align\" is not";
+        QTest::newRow("bad overflow") << projectWith(json("{'kind': 'text', 'overflow': 'clip'}"))
+                                      << "\"overflow\" is neither";
+        QTest::newRow("bad vertical alignment")
+            << projectWith(json("{'kind': 'text', 'valign': 'bottom'}")) << "\"valign\" is neither";
+        QTest::newRow("smallest size negative")
+            << projectWith(json("{'kind': 'memo', 'name': 'M', 'minSize': -1}")) << "\"minSize\"";
         QTest::newRow("visible as number")
             << projectWith(json("{'kind': 'text', 'visible': 1}")) << "\"visible\" is neither";
         QTest::newRow("unknown style")

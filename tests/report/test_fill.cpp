@@ -321,10 +321,12 @@ private slots:
             QVERIFY(signature.isVisible());
             QCOMPARE(signature.image().size(), QSize(300, 100));
         }
-        QCOMPARE(filled.project->page("Report1.Page2").picture("BitmapRed").image().size(),
-                 QSize(600, 300));
-        QCOMPARE(filled.project->page("Report1.Page2").picture("BitmapBlack").image().size(),
-                 QSize(600, 300));
+        // The charts are drawn from the survey; the saved pictures play no part.
+        for (const char *chart : {"BitmapRed", "BitmapBlack"}) {
+            const ReportPicture &picture = filled.project->page("Report1.Page2").picture(chart);
+            QVERIFY(picture.drawing());
+            QVERIFY(picture.image().isNull());
+        }
     }
 
     void missingLogoAndSignatureAreSkipped() {
@@ -398,17 +400,24 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("project missing") << "Preferences/Report.rav"
                                          << "is missing";
-        QTest::newRow("graph picture missing") << "Pictures/graphBlackSensor.bmp"
-                                               << "Cannot read the picture file";
+        QTest::newRow("signature not a picture") << "signature.bmp"
+                                                 << "Cannot read the picture file";
     }
     void failuresAbandonTheReport() {
         QFETCH(QString, broken);
         QFETCH(QString, message);
         const fixture::ProgramFolder folder;
-        QVERIFY(QFile::remove(folder.path(broken)));
         const auto survey = fixture::survey(5, 5);
         const Hardware hardware = fixture::hardware();
-        const ReportRequest request = folder.request(*survey, hardware);
+        ReportRequest request = folder.request(*survey, hardware);
+        if (QFile::exists(folder.path(broken))) {
+            QVERIFY(QFile::remove(folder.path(broken)));
+        } else {
+            QFile bad(folder.path(broken));
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write("not a picture");
+            request.signatureFile = bad.fileName();
+        }
         for (bool simple : {false, true}) {
             try {
                 simple ? createSimpleReport(request, fixture::form(-1), kTexts)
@@ -419,6 +428,18 @@ private slots:
             }
             QVERIFY(!QFile::exists(request.pdfFile));
         }
+    }
+
+    void graphPicturesAreNotNeeded() {
+        // The graphs window saves them for the user; the reports draw their own.
+        const fixture::ProgramFolder folder;
+        QVERIFY(QFile::remove(folder.path("Pictures/graphRedSensor.bmp")));
+        QVERIFY(QFile::remove(folder.path("Pictures/graphBlackSensor.bmp")));
+        const auto survey = fixture::survey(5, 5);
+        const Hardware hardware = fixture::hardware();
+        const ReportRequest request = folder.request(*survey, hardware);
+        QCOMPARE(createSimpleReport(request, fixture::form(-1), kTexts), request.pdfFile);
+        QVERIFY(QFile::exists(request.pdfFile));
     }
 
     void componentOfAnotherKindAbandonsTheReport() {

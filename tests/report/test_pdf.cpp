@@ -71,6 +71,89 @@ private slots:
         QVERIFY(pdftools::pageText(written, 3).contains("red sensor in dB\u00B5V"));
         QVERIFY(!pdftools::pageText(written, 3).contains("Measurements data of"));
     }
+
+    // The graphs page holds the charts as lines and text: no picture on it,
+    // the titles and the numbers of both axes selectable text.
+    void chartsAreDrawnNotPasted_data() {
+        QTest::addColumn<bool>("simple");
+        QTest::newRow("detailed report") << false;
+        QTest::newRow("simple report") << true;
+    }
+    void chartsAreDrawnNotPasted() {
+        QFETCH(bool, simple);
+        const fixture::ProgramFolder folder;
+        const auto survey = fixture::survey(120, 80);
+        const Hardware hardware = fixture::hardware();
+        const ReportRequest request = folder.request(*survey, hardware);
+        const QString written =
+            simple ? createSimpleReport(request, fixture::form(-1), ReportTexts::english())
+                   : createDetailedReport(request, fixture::form(0), ReportTexts::english());
+        const int graphsPage = 2;
+        const QStringList images =
+            pdftools::run("pdfimages", {"-list", "-f", QString::number(graphsPage), "-l",
+                                        QString::number(graphsPage), written})
+                .split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(images.size() == 2, qPrintable(images.join('\n'))); // the two heading lines
+        const QString text = pdftools::pageText(written, graphsPage);
+        QVERIFY(text.contains("Red sensor"));
+        QVERIFY(text.contains("Black sensor"));
+        const QStringList words = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        // The value axis of both charts; the index axes of 120 and 80 values.
+        for (const char *number :
+             {"-20", "-10", "0", "10", "20", "30", "40", "50", "100", "150", "60", "80"})
+            QVERIFY2(words.count(number) >= 1, number);
+        QVERIFY(words.count("-20") == 2 && words.count("30") == 2);
+    }
+
+    // Every edit at its limit in wide letters, all pipe rows used: in the
+    // printed PDF no word lies on another one and none leaves the page.
+    void wideTextsOverlapNothing() {
+        const fixture::ProgramFolder folder;
+        const auto survey = fixture::survey(120, 80);
+        survey->setReference(QString(12, 'W'));
+        const Hardware hardware = fixture::hardware();
+        ReportRequest request = folder.request(*survey, hardware);
+        const QString w35(35, 'W');
+        request.letterhead = {w35,
+                              w35,
+                              QString(10, 'W'),
+                              QString(25, 'W'),
+                              w35,
+                              QString(20, 'W'),
+                              QString(20, 'W'),
+                              QString(40, 'W'),
+                              w35};
+        request.establishedCity = QString(25, 'W');
+        TankTestFormValues form = fixture::form(2);
+        form.operatorName = form.tankowner = form.address = form.country = w35;
+        form.zipcode = QString(10, 'W');
+        form.city = QString(25, 'W');
+        form.implant = QString(6, 'W');
+        form.productLvl = form.waterLvl = form.depressionType = "1.20 (dipstick reading)";
+        form.mainComment = QStringList(5, QString(57, 'W')).join('\n');
+        form.signataire = QString(20, 'W');
+        for (PipeRowTexts &pipe : form.pipes)
+            pipe = {"Secondary suction line",
+                    "Non coated steel",
+                    QString(12, 'W'),
+                    QString(12, 'M'),
+                    "Yes",
+                    QString(27, 'W')};
+        const QString written = createDetailedReport(request, form, ReportTexts::english());
+        const std::vector<pdftools::Word> words = pdftools::words(written);
+        QVERIFY(words.size() > 500);
+        const QRectF a4(0, 0, 595.3, 841.9);
+        for (size_t i = 0; i < words.size(); ++i) {
+            QVERIFY2(a4.contains(words[i].box), qPrintable(words[i].text));
+            for (size_t j = i + 1; j < words.size(); ++j) {
+                if (words[i].page != words[j].page)
+                    continue;
+                const QRectF overlap = words[i].box.intersected(words[j].box);
+                QVERIFY2(overlap.width() < 0.3 || overlap.height() < 0.3,
+                         qPrintable(words[i].text + " / " + words[j].text));
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestReportPdf)

@@ -5,6 +5,8 @@
 #include "modalsteps.h"
 
 #include "kalvo/app/forms.h"
+#include "kalvo/app/languages.h"
+#include "kalvo/app/menu.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/reports/combofill.h"
 #include "kalvo/reports/fileselectiongui.h"
@@ -40,9 +42,11 @@ void fillForm(TForm4 &form, int tankIndex) {
     form.EditAddress->setText(QStringLiteral("Industrivej 14"));
     form.EditZipcode->setText(QStringLiteral("8200"));
     form.EditCity->setText(QStringLiteral("Aarhus N"));
-    form.EditCountry->setText(QStringLiteral("Denmark"));
+    form.EditCountry->setText(QString(35, QLatin1Char('W')));
     form.EditImplant->setText(QStringLiteral("A-1712"));
-    form.EditProductLvl->setText(QStringLiteral("1.20"));
+    // Levels as technicians write them, and edits at their limits in wide
+    // letters: the report must keep them in their boxes.
+    form.EditProductLvl->setText(QStringLiteral("1.20 (dipstick reading)"));
     form.EditWaterLvl->setText(QStringLiteral("3"));
     form.EditDepressionType->setText(QStringLiteral("150"));
     form.CheckBoxWaterNo->setChecked(true);
@@ -59,7 +63,7 @@ void fillForm(TForm4 &form, int tankIndex) {
         QStringLiteral("Tank tested with the filling pipe closed.\nNo leak found.\nThird line"
                        "\nFourth line of the comment\nFifth and last line"));
     form.EditSignataire->setText(QStringLiteral("Anna Berg"));
-    const char *from[] = {"Tank 3", "Tank 3", "Dispenser 2"};
+    const char *from[] = {"WWWWWWWWWWWW", "Tank 3", "Dispenser 2"};
     const char *to[] = {"Filling point", "Roof", "Tank 3"};
     for (int i = 0; i < 3; ++i) {
         form.ComboBoxNatureCanal[i]->setCurrentIndex(i + 1);
@@ -67,7 +71,8 @@ void fillForm(TForm4 &form, int tankIndex) {
         form.EditDepart[i]->setText(QLatin1String(from[i]));
         form.EditArrivee[i]->setText(QLatin1String(to[i]));
         form.ComboBoxEtanche[i]->setCurrentIndex(1);
-        form.EditDetailComment[i]->setText(QStringLiteral("Checked at 150 mbar"));
+        form.EditDetailComment[i]->setText(i == 0 ? QString(27, QLatin1Char('M'))
+                                                  : QStringLiteral("Checked at 150 mbar"));
     }
 }
 
@@ -152,5 +157,17 @@ void shootReportWindows(KalvoFixture &kalvo, const QString &out, const QString &
                 signature);
     writeReport(true, out + QStringLiteral("/simple-") + tag + QStringLiteral(".pdf"), logo,
                 signature);
+    // The long languages of the reports, beside the English ones.
+    if (tag == QStringLiteral("en")) {
+        for (const auto &[language, code] :
+             {std::pair{LanguageItalian, "it"}, std::pair{LanguageDutch, "nl"}}) {
+            Form1->languageItem(language)->trigger();
+            writeReport(false, out + QStringLiteral("/detailed-%1.pdf").arg(QLatin1String(code)),
+                        logo, signature);
+            writeReport(true, out + QStringLiteral("/simple-%1.pdf").arg(QLatin1String(code)), logo,
+                        signature);
+        }
+        Form1->languageItem(LanguageEnglish)->trigger();
+    }
     Form3->hide();
 }

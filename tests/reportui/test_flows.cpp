@@ -11,6 +11,7 @@
 #include "kalvo/app/forms.h"
 #include "kalvo/app/languages.h"
 #include "kalvo/app/menu.h"
+#include "kalvo/app/translationtable.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/graphs/sensorchartview.h"
 #include "kalvo/reports/fileselectiongui.h"
@@ -80,6 +81,8 @@ private slots:
     void listsBeyondTheReportAreRefused();
     void flowsInsideTheModalGraphsWindow();
     void frenchReportsUseFrenchDateAndTime();
+    void messagesInTheInterfaceLanguage_data();
+    void messagesInTheInterfaceLanguage();
     void outputSettingsTexts_data();
     void outputSettingsTexts();
 
@@ -487,6 +490,61 @@ void TestFlows::frenchReportsUseFrenchDateAndTime() {
     QVERIFY2(firstPage.contains(survey.frenchDateText().trimmed()), qPrintable(firstPage));
     QVERIFY(firstPage.contains(survey.time24Text()));
     QVERIFY(!firstPage.contains(survey.englishDateText().trimmed()));
+}
+
+void TestFlows::messagesInTheInterfaceLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("projectMissing");
+    for (int language : {int(LanguageEnglish), int(LanguageItalian), int(LanguageDutch)}) {
+        const QString code = languageCode(language);
+        QTest::newRow(qPrintable(code + QStringLiteral(", no viewer"))) << language << false;
+        QTest::newRow(qPrintable(code + QStringLiteral(", project missing"))) << language << true;
+    }
+}
+
+void TestFlows::messagesInTheInterfaceLanguage() {
+    QFETCH(int, language);
+    QFETCH(bool, projectMissing);
+    Form1->languageItem(language)->trigger();
+    const TranslationTable &table = TranslationTable::forWindow(QStringLiteral("TForm4"));
+    const QString project = QDir(m_kalvo->programFolder()).filePath("Preferences/Report.rav");
+    // A chart picture that cannot be written stops the flow, said in the
+    // language too.
+    const QString pictures = QDir(m_kalvo->programFolder()).filePath("Pictures");
+    QVERIFY(QDir(pictures).removeRecursively());
+    Form3->ButtonSimpleReport->click();
+    auto messages = m_kalvo->platform().requestsOf(Kind::Message);
+    QCOMPARE(messages.size(), size_t(1));
+    const QString firstWords = table.text("IDS_423", language).section('"', 0, 0);
+    QVERIFY2(messages.front().text.startsWith(firstWords), qPrintable(messages.front().text));
+    QVERIFY(messages.front().text.contains("graphRedSensor.bmp"));
+    QVERIFY(QDir().mkpath(pictures));
+    m_kalvo->platform().clear();
+
+    if (projectMissing)
+        QVERIFY(QFile::remove(project));
+    const QString viewerFailure = QStringLiteral("xdg-open: no program to open this kind of file");
+    m_kalvo->platform().queueLaunchError(viewerFailure);
+    ModalSteps steps;
+    scriptDetailedReport(steps, 0);
+    Form3->ButtonPdf->click();
+    QVERIFY(steps.allDone());
+    messages = m_kalvo->platform().requestsOf(Kind::Message);
+    QCOMPARE(messages.size(), size_t(1));
+    if (projectMissing) {
+        QCOMPARE(messages.front().text, table.text("IDS_412", language).arg(project));
+        QVERIFY(!QFile::exists(defaultPdf()));
+        return;
+    }
+    // Written, and the user is told where although it could not be shown.
+    QVERIFY(QFile::exists(defaultPdf()));
+    QCOMPARE(opened().size(), size_t(1));
+    QCOMPARE(messages.front().caption, table.text("IDS_422", language));
+    QCOMPARE(
+        messages.front().text,
+        table.text("IDS_421", language).arg(QDir::toNativeSeparators(defaultPdf()), viewerFailure));
+    QVERIFY(messages.front().text.contains(defaultPdf()));
+    QVERIFY(!Form4->isVisible() && !Form6->isVisible());
 }
 
 void TestFlows::outputSettingsTexts_data() {

@@ -8,6 +8,7 @@
 #include "kalvo/reports/owner.h"
 #include "kalvo/reports/vatroresultsgui.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -21,6 +22,7 @@
 using namespace reportui;
 using Change = std::function<void(TForm4 &)>;
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(std::function<void(QCheckBox *)>)
 
 class TestTankForm : public QObject {
     Q_OBJECT
@@ -34,6 +36,8 @@ private slots:
     void pipeChecks_data();
     void pipeChecks();
     void yesNoPairsStayExclusive();
+    void yesNoPairsStayExclusiveWhateverChecksABox_data();
+    void yesNoPairsStayExclusiveWhateverChecksABox();
     void commentKeepsFiveLines();
     void pipesTabFollowsTankSelection();
     void showingLoadsOperatorsAndSupplier();
@@ -276,6 +280,44 @@ void TestTankForm::yesNoPairsStayExclusive() {
         yes->click();
         QVERIFY(yes->isChecked() && !no->isChecked());
     }
+}
+
+using Toggle = std::function<void(QCheckBox *)>;
+
+void TestTankForm::yesNoPairsStayExclusiveWhateverChecksABox_data() {
+    QTest::addColumn<Toggle>("toggle");
+    QTest::newRow("program") << Toggle([](QCheckBox *box) { box->setChecked(!box->isChecked()); });
+    QTest::newRow("accessibility toggle") << Toggle([](QCheckBox *box) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    });
+    QTest::newRow("space bar") << Toggle([](QCheckBox *box) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+    });
+}
+
+void TestTankForm::yesNoPairsStayExclusiveWhateverChecksABox() {
+    QFETCH(Toggle, toggle);
+    const std::pair<QCheckBox *, QCheckBox *> pairs[] = {
+        {m_form->CheckBoxWaterYes, m_form->CheckBoxWaterNo},
+        {m_form->CheckBoxDepressedYes, m_form->CheckBoxDepressedNo},
+        {m_form->CheckBoxCleanBeforeYes, m_form->CheckBoxCleanBeforeNo},
+    };
+    for (auto [yes, no] : pairs) {
+        toggle(yes);
+        QVERIFY(yes->isChecked() && !no->isChecked());
+        toggle(no);
+        QVERIFY(!yes->isChecked() && no->isChecked());
+        toggle(yes);
+        QVERIFY(yes->isChecked() && !no->isChecked());
+        toggle(yes); // unchecking leaves the pair unanswered
+        QVERIFY(!yes->isChecked() && !no->isChecked());
+    }
+    // What the report reads agrees with what the form shows.
+    toggle(m_form->CheckBoxWaterNo);
+    QVERIFY(!m_form->formValues().waterYes);
 }
 
 void TestTankForm::commentKeepsFiveLines() {

@@ -95,6 +95,113 @@ QStringList itemOverflows(ReportPage &page, const char *component, const QString
     return found;
 }
 
+// Wide letters: what a typist can put into a box at its edit limit that
+// takes the most room.
+QString wide(int length) {
+    return QString(length, QLatin1Char('W'));
+}
+
+// The item of a drop-down list with the most characters in `language`.
+QString longestItem(const QString &list, int language) {
+    QString longest;
+    for (const QString &entry : form4().items(list, language))
+        if (entry.size() > longest.size())
+            longest = entry;
+    return longest;
+}
+
+// Every box at its worst: edits full to their limit with wide letters, the
+// longest item of every list, all ten pipe rows used. The fields without a
+// limit carry `unlimited`.
+TankTestFormValues worstForm(int language, const QString &unlimited) {
+    TankTestFormValues form = fixture::form(2);
+    form.tank = longestItem(QStringLiteral("ComboBoxTank"), language);
+    form.operatorName = wide(35);
+    form.tankowner = wide(35);
+    form.address = wide(35);
+    form.zipcode = wide(10);
+    form.city = wide(25);
+    form.country = wide(35);
+    form.implant = wide(6);
+    form.productLvl = unlimited;
+    form.waterLvl = unlimited;
+    form.depressionType = unlimited;
+    form.nature = longestItem(QStringLiteral("ComboBoxNature"), language);
+    form.situation = longestItem(QStringLiteral("ComboBoxSituation"), language);
+    form.capacite = wide(6);
+    form.type = longestItem(QStringLiteral("ComboBoxType"), language);
+    form.stock = longestItem(QStringLiteral("ComboBoxStock"), language);
+    form.result = longestItem(QStringLiteral("ComboBoxResult"), language);
+    form.repere = wide(4);
+    // 285 characters on five lines.
+    form.mainComment = QStringList(5, wide(57)).join(QLatin1Char('\n'));
+    form.signataire = wide(20);
+    for (PipeRowTexts &pipe : form.pipes)
+        pipe = {longestItem(QStringLiteral("ComboBoxNatureCanal1"), language),
+                longestItem(QStringLiteral("ComboBoxMat1"), language),
+                wide(12),
+                wide(12),
+                longestItem(QStringLiteral("ComboBoxEtanche1"), language),
+                wide(27)};
+    return form;
+}
+
+ReportRequest worstRequest(const fixture::ProgramFolder &folder, const Survey &survey,
+                           const Hardware &hardware, int language) {
+    ReportRequest request = folder.request(survey, hardware);
+    request.projectFile = QStringLiteral(REPORT_PROJECT);
+    request.french = language == LanguageFrench;
+    request.letterhead = {wide(35), wide(35), wide(10), wide(25), wide(35),
+                          wide(20), wide(20), wide(40), wide(35)};
+    request.establishedCity = wide(25);
+    request.reportDate = QStringLiteral("30/09/2017");
+    return request;
+}
+
+struct PlacedLine {
+    QString component;
+    QRectF rect;
+};
+
+// "<page>.<component>: ..." for every printed line outside its component's
+// box, every two lines of different components that overlap, every text
+// below the smallest readable size and (when `nothingCut`) every text that
+// had to be cut short.
+QStringList misfits(const Report &report, bool nothingCut) {
+    QStringList found;
+    for (const ReportPage *page : report.pageList()) {
+        std::vector<PlacedLine> placed;
+        for (const auto &component : page->components()) {
+            const auto *textual = dynamic_cast<const ReportTextual *>(component.get());
+            if (!textual || !textual->isVisible() || textual->text().isEmpty())
+                continue;
+            const QString where = page->name() + QLatin1Char('.') +
+                                  (textual->name().isEmpty() ? textual->text() : textual->name());
+            const ReportFittedText fit = textual->fitted();
+            if (fit.pointSize < 6 - 1e-9)
+                found << QStringLiteral("%1: %2 points").arg(where).arg(fit.pointSize);
+            if (nothingCut && fit.cut)
+                found << QStringLiteral("%1: cut to \"%2\"").arg(where, fit.lines.join('|'));
+            const QRectF box = textual->box().adjusted(-0.05, -0.05, 0.05, 0.05);
+            for (const QRectF &line : textual->lineRectsMm()) {
+                if (!box.contains(line))
+                    found
+                        << QStringLiteral("%1: \"%2\" leaves its box").arg(where, textual->text());
+                for (const PlacedLine &other : placed) {
+                    const QRectF overlap = other.rect.intersected(line);
+                    if (other.component != where && overlap.width() > 0.05 &&
+                        overlap.height() > 0.05)
+                        found << QStringLiteral("%1 overlaps %2").arg(where, other.component);
+                }
+            }
+            for (const QRectF &line : textual->lineRectsMm())
+                placed.push_back({where, line});
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
 } // namespace
 
 class TestReportLayout : public QObject {
@@ -104,7 +211,45 @@ private slots:
     void detailedReportFits();
     void simpleReportFits_data() { detailedReportFits_data(); }
     void simpleReportFits();
+    void worstCasesStayInTheirBoxes_data();
+    void worstCasesStayInTheirBoxes();
 };
+
+void TestReportLayout::worstCasesStayInTheirBoxes_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("simple");
+    QTest::addColumn<QString>("unlimited");
+    for (int language = LanguageEnglish; language <= kLastLanguage; ++language) {
+        const QString code = languageCode(language);
+        // At their edit limits (and a level as technicians write it) every
+        // text prints whole; far beyond, a text is cut short in its box.
+        QTest::newRow(qPrintable(code + QStringLiteral(" detailed, at the limits")))
+            << language << false << QStringLiteral("1.20 (dipstick reading)");
+        QTest::newRow(qPrintable(code + QStringLiteral(" detailed, beyond any limit")))
+            << language << false << wide(80);
+        QTest::newRow(qPrintable(code + QStringLiteral(" simple")))
+            << language << true << QString();
+    }
+}
+
+void TestReportLayout::worstCasesStayInTheirBoxes() {
+    QFETCH(int, language);
+    QFETCH(bool, simple);
+    QFETCH(QString, unlimited);
+    fixture::ProgramFolder folder;
+    const auto survey = fixture::survey(600, 600);
+    survey->setSurveyDate(QStringLiteral("Wed 27 Sep 2017 12:59:59"));
+    survey->setReference(wide(12));
+    const Hardware hardware = fixture::hardware();
+    const ReportRequest request = worstRequest(folder, *survey, hardware, language);
+    const TankTestFormValues form = worstForm(language, unlimited);
+    const FilledReport filled = simple ? fillSimpleReport(request, form, textsIn(language))
+                                       : fillDetailedReport(request, form, textsIn(language));
+    const bool nothingCut = unlimited.size() < 40;
+    const QStringList found =
+        misfits(filled.project->report(QStringLiteral("Report1")), nothingCut);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
 
 void TestReportLayout::detailedReportFits_data() {
     QTest::addColumn<int>("language");

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QPainter;
@@ -43,10 +44,48 @@ private:
     bool m_visible = true;
 };
 
-// Common ground of the text and the memo: text, font, colour, alignment.
+// What a text does that is too long for its box once its font has shrunk to
+// the smallest size allowed: cut short with an ellipsis, or (a text whose box
+// is tall enough) go on over further lines, cut short on the last one that fits.
+enum class ReportOverflow { Elide, Wrap };
+// Where the lines of a text sit in a box taller than they are.
+enum class ReportVAlign { Top, Center };
+
+// A text as it prints once fitted into its box: the font size, the lines, and
+// where the first line's top lies below the box's top.
+struct ReportFittedText {
+    double pointSize = 0;
+    QStringList lines;
+    double topOffsetMm = 0;
+    double lineHeightMm = 0;
+    bool shrunk = false;
+    bool cut = false; // elided: some of the text does not print
+};
+
+// Common ground of the text and the memo: text, font, colour, alignment, and
+// how a text longer than its box is fitted into it. Nothing prints outside
+// the box: a text first shrinks (down to minPointSize), then wraps or elides.
 class ReportTextual : public ReportComponent {
 public:
     using ReportComponent::ReportComponent;
+
+    // The smallest size the font may shrink to; 0 (or more than the font's
+    // size): it does not shrink.
+    double minPointSize() const { return m_minPointSize; }
+    void setMinPointSize(double points) { m_minPointSize = points; }
+    ReportOverflow overflow() const { return m_overflow; }
+    void setOverflow(ReportOverflow overflow) { m_overflow = overflow; }
+    ReportVAlign verticalAlign() const { return m_valign; }
+    void setVerticalAlign(ReportVAlign align) { m_valign = align; }
+
+    // The current text fitted into the box (needs a QGuiApplication).
+    virtual ReportFittedText fitted() const = 0;
+    // Where each printed line of the fitted text lies on the page, in
+    // millimetres: its advance width by the font's ascent and descent. Lines
+    // without text have none.
+    QList<QRectF> lineRectsMm() const;
+    // All of them together; empty without text.
+    QRectF inkRectMm() const;
 
     const QString &text() const { return m_text; }
     void setText(const QString &text) { m_text = text; }
@@ -62,17 +101,31 @@ private:
     ReportFont m_font;
     QColor m_color = Qt::black;
     ReportAlign m_align = ReportAlign::Left;
+    double m_minPointSize = 0;
+    ReportOverflow m_overflow = ReportOverflow::Elide;
+    ReportVAlign m_valign = ReportVAlign::Top;
+
+protected:
+    double smallestPointSize() const;
+    void drawFitted(QPainter &painter, const ReportFittedText &text) const;
 };
 
-// One line of text, aligned in the width of its box, never wrapped.
+// One line of text, aligned in the width of its box. A text too wide for
+// its box shrinks on its own baseline, then wraps or elides.
 class ReportText : public ReportTextual {
 public:
     ReportText(QString name, QRectF box) : ReportTextual(ReportKind::Text, std::move(name), box) {}
     std::unique_ptr<ReportComponent> clone() const override;
     void draw(QPainter &painter) const override;
+    ReportFittedText fitted() const override;
 
-    // Printed width of the current text in millimetres, and whether it stays
-    // within the box (needs a QGuiApplication).
+private:
+    ReportFittedText fittedAtTop() const;
+
+public:
+    // Width in millimetres of the current text at the designed font size, and
+    // whether it stays within the box without any fitting (needs a
+    // QGuiApplication).
     double textWidthMm() const;
     bool fitsBox() const { return textWidthMm() <= box().width() + 0.01; }
 };
@@ -85,15 +138,20 @@ public:
     ReportMemo(QString name, QRectF box) : ReportTextual(ReportKind::Memo, std::move(name), box) {}
     std::unique_ptr<ReportComponent> clone() const override;
     void draw(QPainter &painter) const override;
+    // Shrinks while the wrapped text is taller than the box; below the
+    // smallest size the lines that do not fit are left out and the last one
+    // printed ends in an ellipsis.
+    ReportFittedText fitted() const override;
 
     // 0: the font's own line spacing.
     double lineHeightMm() const { return m_lineHeight; }
     void setLineHeightMm(double height) { m_lineHeight = height; }
-    // Height in millimetres that the current text takes once wrapped.
+    // Height in millimetres that the current text takes once wrapped at the
+    // designed font size (before any fitting).
     double textHeightMm() const;
 
 private:
-    double effectiveLineHeight() const;
+    double effectiveLineHeight(double pointSize) const;
     double m_lineHeight = 0;
 };
 
@@ -127,8 +185,17 @@ private:
     double m_radius = 0;
 };
 
-// A picture scaled into its box, keeping its proportions. Without an image it
-// prints nothing.
+// Something the program draws into a picture's box itself, in place of an
+// image: lines and text that stay sharp at any size.
+class ReportDrawing {
+public:
+    virtual ~ReportDrawing() = default;
+    // `area` is the box in painter units; `unitsPerMm` converts millimetres.
+    virtual void draw(QPainter &painter, const QRectF &area, double unitsPerMm) const = 0;
+};
+
+// A picture scaled into its box, keeping its proportions, or a drawing that
+// fills the box. Without either it prints nothing.
 class ReportPicture : public ReportComponent {
 public:
     ReportPicture(QString name, QRectF box)
@@ -143,9 +210,15 @@ public:
     const QString &fileName() const { return m_fileName; }
     ReportAlign align() const { return m_align; }
     void setAlign(ReportAlign align) { m_align = align; }
+    // A drawing prints instead of the image.
+    const std::shared_ptr<const ReportDrawing> &drawing() const { return m_drawing; }
+    void setDrawing(std::shared_ptr<const ReportDrawing> drawing) {
+        m_drawing = std::move(drawing);
+    }
 
 private:
     QImage m_image;
+    std::shared_ptr<const ReportDrawing> m_drawing;
     QString m_fileName;
     ReportAlign m_align = ReportAlign::Center;
 };

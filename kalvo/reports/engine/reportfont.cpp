@@ -35,8 +35,12 @@ const QPaintDevice *reportMeasuringDevice() {
     return &measuringDevice();
 }
 
-static QFontMetricsF metricsOf(const ReportFont &font) {
+QFontMetricsF reportFontMetrics(const ReportFont &font) {
     return QFontMetricsF(QFont(font.toQFont(), &measuringDevice()), &measuringDevice());
+}
+
+static QFontMetricsF metricsOf(const ReportFont &font) {
+    return reportFontMetrics(font);
 }
 
 double textWidthMm(const ReportFont &font, const QString &text) {

@@ -38,3 +38,7 @@ const QPaintDevice *reportMeasuringDevice();
 double textWidthMm(const ReportFont &font, const QString &text);
 // Distance in millimetres between two lines of a memo printed in `font`.
 double lineSpacingMm(const ReportFont &font);
+
+class QFontMetricsF;
+// Metrics of `font` in dots at kReportDotsPerInch, as the PDF prints it.
+QFontMetricsF reportFontMetrics(const ReportFont &font);

@@ -10,7 +10,10 @@
 // A component is an object with "kind" (text, memo, rectangle, picture, line),
 // an optional "name", an optional "style" whose properties it inherits, its
 // place in millimetres ("x", "y", "width", "height"; a line runs from x, y to
-// "x2", "y2") and the properties of its kind. The pages of a report are listed
+// "x2", "y2") and the properties of its kind. Texts and memos may shrink to
+// "minSize" points when their text is too long for the box, and then "wrap"
+// or "elide" ("overflow"); "valign" "center" centres their lines in the box's
+// height. The pages of a report are listed
 // in printing order; a page draws the components of its included sections
 // first, then its own.
 
@@ -44,7 +47,9 @@ public:
 private:
     [[noreturn]] void fail(const QString &where, const QString &what) const {
         throw ReportError(QStringLiteral("The report project %1 is not valid: %2: %3.")
-                              .arg(m_source, where, what));
+                              .arg(m_source, where, what),
+                          ReportProblem::ProjectInvalid,
+                          {m_source, where + QStringLiteral(": ") + what});
     }
 
     void readStyles(const QJsonObject &root);
@@ -264,7 +269,8 @@ std::unique_ptr<ReportComponent> Loader::readComponent(const QJsonValue &value,
                          number(object, QStringLiteral("height"), 0, 0, kMaxCoordinateMm, at));
         if (kind == QStringLiteral("text") || kind == QStringLiteral("memo")) {
             allowed.unite({QStringLiteral("text"), QStringLiteral("font"), QStringLiteral("color"),
-                           QStringLiteral("align")});
+                           QStringLiteral("align"), QStringLiteral("minSize"),
+                           QStringLiteral("overflow"), QStringLiteral("valign")});
             std::unique_ptr<ReportTextual> textual;
             if (kind == QStringLiteral("text")) {
                 textual = std::make_unique<ReportText>(name, box);
@@ -281,6 +287,19 @@ std::unique_ptr<ReportComponent> Loader::readComponent(const QJsonValue &value,
             textual->setFont(font(object, at));
             textual->setTextColor(color(object, QStringLiteral("color"), Qt::black, at));
             textual->setAlign(align(object, at));
+            textual->setMinPointSize(number(object, QStringLiteral("minSize"), 0, 0, 200, at));
+            const QString overflow =
+                string(object, QStringLiteral("overflow"), QStringLiteral("elide"), at);
+            if (overflow != QStringLiteral("elide") && overflow != QStringLiteral("wrap"))
+                fail(at, QStringLiteral("\"overflow\" is neither \"elide\" nor \"wrap\""));
+            textual->setOverflow(overflow == QStringLiteral("wrap") ? ReportOverflow::Wrap
+                                                                    : ReportOverflow::Elide);
+            const QString valign =
+                string(object, QStringLiteral("valign"), QStringLiteral("top"), at);
+            if (valign != QStringLiteral("top") && valign != QStringLiteral("center"))
+                fail(at, QStringLiteral("\"valign\" is neither \"top\" nor \"center\""));
+            textual->setVerticalAlign(valign == QStringLiteral("center") ? ReportVAlign::Center
+                                                                         : ReportVAlign::Top);
             component = std::move(textual);
         } else if (kind == QStringLiteral("rectangle")) {
             allowed.unite({QStringLiteral("fill"), QStringLiteral("fillColor"),
@@ -405,10 +424,12 @@ std::unique_ptr<ReportProject> ReportProject::load(const QString &fileName) {
     QFile file(fileName);
     if (!file.exists())
         throw ReportError(
-            QStringLiteral("The report project file \"%1\" is missing.").arg(fileName));
+            QStringLiteral("The report project file \"%1\" is missing.").arg(fileName),
+            ReportProblem::ProjectMissing, {fileName});
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("The report project file \"%1\" cannot be read: %2.")
-                              .arg(fileName, file.errorString()));
+                              .arg(fileName, file.errorString()),
+                          ReportProblem::ProjectUnreadable, {fileName, file.errorString()});
     const QByteArray bytes = file.read(kMaxProjectBytes + 1);
     return fromJson(bytes, QStringLiteral("\"%1\"").arg(fileName));
 }

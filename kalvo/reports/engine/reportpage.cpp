@@ -21,12 +21,14 @@ ReportComponent &ReportPage::findOfKind(const QString &name, ReportKind kind) co
     ReportComponent *component = find(name);
     if (!component)
         throw ReportError(QStringLiteral("The report page %1 has no %2 component named \"%3\".")
-                              .arg(m_fullName, reportKindName(kind), name));
+                              .arg(m_fullName, reportKindName(kind), name),
+                          ReportProblem::ComponentMissing, {m_fullName, name});
     if (component->kind() != kind)
         throw ReportError(
             QStringLiteral("The component \"%1\" of the report page %2 is a %3, "
                            "not a %4.")
-                .arg(name, m_fullName, reportKindName(component->kind()), reportKindName(kind)));
+                .arg(name, m_fullName, reportKindName(component->kind()), reportKindName(kind)),
+            ReportProblem::ComponentMissing, {m_fullName, name});
     return *component;
 }
 

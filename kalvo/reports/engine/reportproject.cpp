@@ -22,7 +22,8 @@ ReportPage &Report::page(const QString &pageName) const {
     ReportPage *found = findPage(pageName);
     if (!found)
         throw ReportError(
-            QStringLiteral("The report %1 has no page named %2.").arg(m_name, pageName));
+            QStringLiteral("The report %1 has no page named %2.").arg(m_name, pageName),
+            ReportProblem::ProjectPartMissing, {m_name + QLatin1Char('.') + pageName});
     return *found;
 }
 
@@ -47,7 +48,8 @@ Report *ReportProject::findReport(const QString &name) const {
 Report &ReportProject::report(const QString &name) const {
     Report *found = findReport(name);
     if (!found)
-        throw ReportError(QStringLiteral("The report project has no report named %1.").arg(name));
+        throw ReportError(QStringLiteral("The report project has no report named %1.").arg(name),
+                          ReportProblem::ProjectPartMissing, {name});
     return *found;
 }
 

@@ -4,7 +4,7 @@
 // exceptions, raised before anything is written:
 // - ListCapacityExceeded: the measurement lists need more than the 13 list pages;
 // - ReportError: the project file is missing or does not match (a component
-//   missing or of another kind), a graph picture cannot be read;
+//   missing or of another kind), a logo or signature picture cannot be read;
 // - ReportWriteError (from the create functions): the PDF file cannot be
 //   created or completed; an earlier file of that name is left intact.
 

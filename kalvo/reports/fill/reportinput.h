@@ -77,16 +77,16 @@ struct ReportRequest {
     const Survey *survey = nullptr;
     const Hardware *hardware = nullptr; // the survey's measuring set
     QString pdfFile;
-    QString logoFile;      // may be empty; the simple report ignores it
-    QString signatureFile; // may be empty
-    bool french = false;   // interface language French: French date, 24-hour time
-    QString reportDate;    // today's date in the system's short format
-    QString projectFile;   // <program folder>/Preferences/Report.rav
-    QString redGraphFile;  // <program folder>/Pictures/graphRedSensor.bmp
-    QString blackGraphFile;
+    QString logoFile;          // may be empty; the simple report ignores it
+    QString signatureFile;     // may be empty
+    bool french = false;       // interface language French: French date, 24-hour time
+    QString reportDate;        // today's date in the system's short format
+    QString projectFile;       // <program folder>/Preferences/Report.rav
     SupplierRecord letterhead; // the supplier's data window's record
     QString establishedCity;   // city of the tank test form's own supplier record
 };
 
-// The usual files of a program folder: the project and the two graph pictures.
+// The usual files of a program folder: the report project. (The graph
+// pictures the graphs window saves there are for the user: the reports draw
+// their charts from the survey.)
 void setProgramFiles(ReportRequest &request, const QString &programFolder);

@@ -1,5 +1,6 @@
 #include "kalvo/reports/fill/reportpages.h"
 
+#include "kalvo/graphs/drawing/sensorchartdrawing.h"
 #include "kalvo/reports/engine/reporterror.h"
 #include "kalvo/reports/fill/recordingtime.h"
 #include "kalvo/reports/fill/reportinput.h"
@@ -25,8 +26,6 @@ QString pageName(int number) {
 void setProgramFiles(ReportRequest &request, const QString &programFolder) {
     const QDir folder(programFolder);
     request.projectFile = folder.filePath(QStringLiteral("Preferences/Report.rav"));
-    request.redGraphFile = folder.filePath(QStringLiteral("Pictures/graphRedSensor.bmp"));
-    request.blackGraphFile = folder.filePath(QStringLiteral("Pictures/graphBlackSensor.bmp"));
 }
 
 std::vector<PrintedPage> printedPages(const Report &report, int firstFree, int pipes,
@@ -45,7 +44,8 @@ std::vector<PrintedPage> printedPages(const Report &report, int firstFree, int p
 
 void checkRequest(const ReportRequest &request) {
     if (!request.survey || !request.hardware)
-        throw ReportError(QStringLiteral("No survey is chosen for the report."));
+        throw ReportError(QStringLiteral("No survey is chosen for the report."),
+                          ReportProblem::NoSurvey);
 }
 
 QString documentTitle(const ReportProject &project, const QString &firstPage) {
@@ -73,7 +73,8 @@ QString surveyTimeText(const Survey &survey, bool french) {
         return survey.time12Text();
     } catch (const std::invalid_argument &) {
         throw ReportError(QStringLiteral("The survey date \"%1\" has no valid time of day.")
-                              .arg(survey.surveyDate()));
+                              .arg(survey.surveyDate()),
+                          ReportProblem::SurveyTimeInvalid, {survey.surveyDate()});
     }
 }
 
@@ -127,7 +128,25 @@ void fillFooter(ReportPage &page, const ReportRequest &request, const QString &s
         .setText(QString::number(number) + QLatin1Char('/') + QString::number(count));
 }
 
+namespace {
+
+// A sensor's chart drawn at the printed size of its picture.
+class SensorChartPicture : public ReportDrawing {
+public:
+    explicit SensorChartPicture(SensorChartData chart) : m_chart(std::move(chart)) {}
+    void draw(QPainter &painter, const QRectF &area, double unitsPerMm) const override {
+        drawSensorChart(painter, area, m_chart, unitsPerMm);
+    }
+
+private:
+    SensorChartData m_chart;
+};
+
+} // namespace
+
 void fillGraphsPage(ReportPage &page, const ReportRequest &request) {
-    page.picture(QStringLiteral("BitmapRed")).loadFromFile(request.redGraphFile);
-    page.picture(QStringLiteral("BitmapBlack")).loadFromFile(request.blackGraphFile);
+    page.picture(QStringLiteral("BitmapRed"))
+        .setDrawing(std::make_shared<SensorChartPicture>(sensorChartData(*request.survey, 'R')));
+    page.picture(QStringLiteral("BitmapBlack"))
+        .setDrawing(std::make_shared<SensorChartPicture>(sensorChartData(*request.survey, 'B')));
 }

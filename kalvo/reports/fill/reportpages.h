@@ -61,5 +61,6 @@ void fillFooter(ReportPage &page, const ReportRequest &request, const QString &s
                 const std::optional<QImage> &signature, const ReportTexts &texts, int number,
                 int count);
 
-// Loads the graphs page's two pictures; throws ReportError when one cannot be read.
+// The graphs page's two pictures: the sensors' charts, drawn from the survey's
+// values at the size the page prints them.
 void fillGraphsPage(ReportPage &page, const ReportRequest &request);

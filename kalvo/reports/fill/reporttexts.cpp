@@ -87,6 +87,7 @@ const std::vector<int> &ReportTexts::usedIds() {
 QString ReportTexts::operator()(int id) const {
     const auto found = m_texts.constFind(id);
     if (found == m_texts.constEnd())
-        throw ReportError(QStringLiteral("The report text IDS_%1 is missing.").arg(id));
+        throw ReportError(QStringLiteral("The report text IDS_%1 is missing.").arg(id),
+                          ReportProblem::TextMissing, {QString::number(id)});
     return *found;
 }
