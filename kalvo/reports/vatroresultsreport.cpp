@@ -124,8 +124,6 @@ void generate(TForm4 &form, WhichReport kind, const QString &pdfFile, const QStr
     request.reportDate = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     const ProgramPaths &paths = programPaths();
     request.projectFile = paths.reportProject;
-    request.redGraphFile = paths.picture(QStringLiteral("graphRedSensor.bmp"));
-    request.blackGraphFile = paths.picture(QStringLiteral("graphBlackSensor.bmp"));
     request.letterhead = supplierRecord(Form2 ? &Form2->owner() : nullptr);
     request.establishedCity = form.supplier() ? form.supplier()->city() : QString();
 
