@@ -132,9 +132,13 @@ void generate(TForm4 &form, WhichReport kind, const QString &pdfFile, const QStr
         written = kind == WhichReport::Detailed
                       ? createDetailedReport(request, form.formValues(), form.reportTexts())
                       : createSimpleReport(request, form.formValues(), form.reportTexts());
-    } catch (const ReportWriteError &) {
-        platform().message(&form, QMessageBox::Critical, texts.ids(57), texts.ids(56),
-                           QMessageBox::Ok);
+    } catch (const ReportWriteError &error) {
+        // The form's text, then which file and why.
+        QString text = texts.ids(56);
+        if (error.arguments().size() == 2)
+            text += QStringLiteral("\n\n%1\n%2")
+                        .arg(QDir::toNativeSeparators(error.arguments()[0]), error.arguments()[1]);
+        platform().message(&form, QMessageBox::Critical, texts.ids(57), text, QMessageBox::Ok);
         return;
     } catch (const ReportError &error) {
         showReportError(form, error);

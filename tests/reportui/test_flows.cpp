@@ -340,8 +340,11 @@ void TestFlows::fileThatCannotBeWritten() {
     const auto messages = m_kalvo->platform().requestsOf(Kind::Message);
     QCOMPARE(messages.size(), size_t(1));
     QCOMPARE(messages.front().caption, QStringLiteral("Cannot create PDF"));
-    QCOMPARE(messages.front().text, QStringLiteral("Unable to create this PDF file.\nCheck first "
-                                                   "if this file is not already used."));
+    // The form's text, then the file and the reason.
+    QCOMPARE(messages.front().text,
+             QStringLiteral("Unable to create this PDF file.\nCheck first if this file is not "
+                            "already used.\n\n%1\nNo such file or directory")
+                 .arg(pdf));
     QVERIFY(opened().empty());
     QVERIFY(!QFile::exists(pdf));
     QVERIFY(!Form4->isVisible() && !Form6->isVisible() && Form3->isVisible());

@@ -40,7 +40,7 @@ private:
 
 // The PDF file could not be created or completed (typically: its folder is
 // not writable, or the file is locked by a viewer). Any earlier file of that
-// name is left as it was.
+// name is left as it was. arguments() are the file and the reason.
 class ReportWriteError : public ReportError {
 public:
     using ReportError::ReportError;

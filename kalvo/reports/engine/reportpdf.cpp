@@ -13,7 +13,8 @@ namespace {
 
 [[noreturn]] void cannotWrite(const QString &fileName, const QString &reason) {
     throw ReportWriteError(
-        QStringLiteral("The PDF file \"%1\" cannot be written: %2.").arg(fileName, reason));
+        QStringLiteral("The PDF file \"%1\" cannot be written: %2.").arg(fileName, reason),
+        ReportProblem::Other, {fileName, reason});
 }
 
 } // namespace
