@@ -3,6 +3,7 @@
 // writes survey-en.png, survey-fr.png, portsetup.png and about.png.
 
 #include "common/ui/scriptedplatform.h"
+#include "survey/getdata/getdatamessages.h"
 #include "survey/ui/caboutdlg.h"
 #include "survey/ui/cportsetup.h"
 #include "survey/ui/csurveydlg.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
@@ -38,6 +40,8 @@ int main(int argc, char **argv) {
     save(dialog, out + QStringLiteral("/survey-en.png"));
     dialog.switchToFrench();
     dialog.progressBar()->setValue(50); // the bar half way, as after the session
+    dialog.statusLine()->setText(getdatamessages::written(
+        12, dialog.outputEdit()->text(), DumpLanguage::French)); // as after a download
     save(dialog, out + QStringLiteral("/survey-fr.png"));
 
     CPortSetup setup(0, &dialog);
