@@ -21,6 +21,25 @@ QString oneLine(const QString &text) {
     return line.trimmed();
 }
 
+// The Windows reader hands a value back without one pair of enclosing quotes,
+// single or double: "FR" reads as FR.
+QString withoutEnclosingQuotes(const QString &value) {
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+// A value the reader would unquote gets one more pair, so that it reads back
+// as it was given (here and by the Windows reader alike).
+QString quotedForReading(const QString &value) {
+    if (withoutEnclosingQuotes(value).size() == value.size())
+        return value;
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
 } // namespace
 
 IniFile::IniFile(const QString &path) : m_path(path) {
@@ -156,13 +175,13 @@ QString IniFile::readString(const QString &section, const QString &key,
     if (header < 0)
         return defaultValue;
     const int entry = findKey(header, key);
-    return entry < 0 ? defaultValue : m_lines[size_t(entry)].value;
+    return entry < 0 ? defaultValue : withoutEnclosingQuotes(m_lines[size_t(entry)].value);
 }
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
     const QString sectionName = oneLine(section);
     const QString keyName = oneLine(key);
-    const QString cleanValue = oneLine(value);
+    const QString cleanValue = quotedForReading(oneLine(value));
     int header = findSection(sectionName);
     if (header < 0) {
         m_lines.push_back(newLine(QLatin1Char('[') + sectionName + QLatin1Char(']')));

@@ -11,7 +11,9 @@
 // - saving rewrites the whole file through a temporary file in the same
 //   folder that then replaces it, so the file is never left half written;
 // - CR and LF are dropped from names and values on writing, so a value can
-//   never add a line to the file.
+//   never add a line to the file;
+// - reading drops one pair of enclosing quotes from a value ("FR" or 'FR'
+//   reads as FR); writing adds a pair to a value that would lose its own.
 // A missing or unreadable file reads as a file without entries.
 
 #include <QByteArray>

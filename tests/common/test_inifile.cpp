@@ -87,6 +87,23 @@ void TestIniFile::readString_data() {
     QTest::newRow("garbage") << QByteArray("\x01\xff[\n=\n]]\n") << "a"
                              << "x"
                              << "default";
+    // One pair of enclosing quotes is dropped, as the Windows reader does.
+    const struct {
+        const char *name, *line, *value;
+    } quoted[] = {
+        {"double quotes", "x=\"FR\"", "FR"},
+        {"single quotes", "x='FR'", "FR"},
+        {"only quotes", "x=\"\"", ""},
+        {"blanks inside kept", "x=\" FR \"", " FR "},
+        {"one pair only", "x=\"'FR'\"", "'FR'"},
+        {"quotes inside", "x=\"a\"b\"", "a\"b"},
+        {"opening quote alone", "x=\"FR", "\"FR"},
+        {"mixed quotes", "x=\"FR'", "\"FR'"},
+        {"one quote", "x=\"", "\""},
+    };
+    for (const auto &row : quoted)
+        QTest::newRow(row.name) << QByteArray("[a]\n") + row.line << "a"
+                                << "x" << QString::fromUtf8(row.value);
 }
 
 void TestIniFile::readString() {
@@ -138,6 +155,16 @@ void TestIniFile::writeString_data() {
     QTest::newRow("empty value") << QByteArray("[a]\nx=1\n") << "a"
                                  << "x"
                                  << "" << QByteArray("[a]\nx=\n");
+    // A value the reader would unquote is written with one pair more.
+    QTest::newRow("value in double quotes") << QByteArray("[a]\n") << "a"
+                                            << "x"
+                                            << "\"ACME\"" << QByteArray("[a]\nx=\"\"ACME\"\"\n");
+    QTest::newRow("value in single quotes") << QByteArray("[a]\n") << "a"
+                                            << "x"
+                                            << "'A'" << QByteArray("[a]\nx=\"'A'\"\n");
+    QTest::newRow("quote at one end only") << QByteArray("[a]\n") << "a"
+                                           << "x"
+                                           << "\"A" << QByteArray("[a]\nx=\"A\n");
 }
 
 void TestIniFile::writeString() {

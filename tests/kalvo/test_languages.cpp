@@ -130,6 +130,9 @@ void TestLanguages::storedLanguageApplied_data() {
     QTest::newRow("NL") << QByteArray("[Language]\nLanguage=NL\n") << "Dutch1"
                         << "NL"
                         << "Open bestand";
+    QTest::newRow("code in quotes") << QByteArray("[Language]\nLanguage=\"FR\"\n") << "French1"
+                                    << "FR"
+                                    << "Ouvrir un fichier";
     QTest::newRow("lower-case code is English, left as it is")
         << QByteArray("[Language]\nLanguage=fr\n") << "English1"
         << "fr"
