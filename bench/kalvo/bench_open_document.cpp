@@ -4,10 +4,10 @@
 // Defaults: 10000 surveys of 40 values, 5 runs. Runs headless
 // (QT_QPA_PLATFORM=offscreen is set when no platform is given).
 #include "common/ui/scriptedplatform.h"
-#include "kalvo/app/application.h"
-#include "kalvo/app/forms.h"
-#include "kalvo/app/menu.h"
-#include "kalvo/app/preferences.h"
+#include "kalvo/mainwindow/kalvoforms.h"
+#include "kalvo/mainwindow/menu.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/preferences.h"
 #include "kalvo/store/tmd.h"
 
 #include <QComboBox>

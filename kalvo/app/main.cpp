@@ -2,9 +2,9 @@
 // and writes reports.
 #include "common/commandline.h"
 #include "common/programpaths.h"
-#include "kalvo/app/application.h"
-#include "kalvo/app/forms.h"
-#include "kalvo/app/menu.h"
+#include "kalvo/mainwindow/kalvoforms.h"
+#include "kalvo/mainwindow/menu.h"
+#include "kalvo/services/application.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,12 +1,13 @@
 #include "kalvo/graphs/graphsgui.h"
 
-#include "kalvo/app/application.h"
-#include "kalvo/app/windowtranslator.h"
 #include "kalvo/graphs/sensorchartview.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/windowtranslator.h"
 #include "kalvo/store/survey.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QShowEvent>
@@ -127,6 +128,7 @@ QTextEdit *TForm3::newValueList(const char *name, bool readOnly) {
 void TForm3::fillCharts(const Survey &survey) {
     for (QLineSeries *series : {Series3, Series4, Series5, Series6})
         clearSeries(series);
+    m_survey = &survey;
     const auto &dataList = survey.dataList();
     const size_t count = std::min(dataList.size(), size_t(std::max(0, survey.nbMeasurements())));
     // A base the instrument did not measure gets no line (it would read 0 dB).
@@ -170,6 +172,18 @@ void TForm3::FormShow() {
     ButtonPdf->setFocus();
 }
 
+void TForm3::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        // Esc undoes a zoom and nothing more: the window closes by Close or
+        // its close box only.
+        ChartRed->undoZoom();
+        ChartBlack->undoZoom();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool TForm3::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Panel7 && event->type() == QEvent::Resize)
         FormResize();
@@ -197,6 +211,7 @@ void TForm3::done(int result) {
 void TForm3::FormClose() {
     for (QLineSeries *series : {Series3, Series4, Series5, Series6})
         clearSeries(series);
+    m_survey = nullptr;
 }
 
 void TForm3::ButtonPdfClick() {

@@ -19,6 +19,9 @@ public:
 
     // Clears the four series and fills them from `survey`.
     void fillCharts(const Survey &survey);
+    // The survey the window was last filled with, until it closes; the
+    // report flows report on it.
+    const Survey *survey() const { return m_survey; }
 
     void FormShow();
     void FormResize();
@@ -49,10 +52,12 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QTextEdit *newValueList(const char *name, bool readOnly);
 
     WindowTranslator *m_texts = nullptr;
+    const Survey *m_survey = nullptr;
 };

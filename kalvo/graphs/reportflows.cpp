@@ -2,18 +2,18 @@
 
 #include "common/programpaths.h"
 #include "common/safefile.h"
-#include "kalvo/app/application.h"
-#include "kalvo/app/forms.h"
-#include "kalvo/app/kalvoerror.h"
-#include "kalvo/app/languages.h"
-#include "kalvo/app/preferences.h"
-#include "kalvo/app/translationtable.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/graphs/sensorchartview.h"
 #include "kalvo/reports/fileselectiongui.h"
 #include "kalvo/reports/modalhide.h"
 #include "kalvo/reports/operators.h"
 #include "kalvo/reports/vatroresultsgui.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/forms.h"
+#include "kalvo/services/kalvoerror.h"
+#include "kalvo/services/languages.h"
+#include "kalvo/services/preferences.h"
+#include "kalvo/services/translationtable.h"
 
 #include <QDir>
 #include <QImage>
@@ -58,6 +58,7 @@ TForm4 &newTankTestForm(TForm3 &graphs) {
     if (Form4)
         Form4->deleteLater();
     Form4 = new TForm4(&graphs);
+    Form4->setSurvey(graphs.survey());
     return *Form4;
 }
 
@@ -92,6 +93,7 @@ void runSimpleReportFlow(TForm3 &graphs) {
 }
 
 void connectReportFlows(TForm3 &graphs) {
+    QObject::connect(Form6, &TForm6::simpleFlowEnded, &graphs, &QWidget::show);
     QObject::connect(&graphs, &TForm3::detailedReportRequested, &graphs, [&graphs] {
         runHandler(&graphs, [&graphs] { runDetailedReportFlow(graphs); });
     });

@@ -5,7 +5,7 @@
 // (Form4); the detailed flow shows that form, the simple flow goes straight
 // to the report output settings.
 
-#include "kalvo/app/kalvoerror.h"
+#include "kalvo/services/kalvoerror.h"
 
 #include <QString>
 
@@ -35,5 +35,6 @@ void saveChartPicture(SensorChartView &chart, const QString &fileName);
 void runDetailedReportFlow(TForm3 &graphs);
 void runSimpleReportFlow(TForm3 &graphs);
 
-// Makes the graphs window's report buttons start the flows.
+// Makes the graphs window's report buttons start the flows, and the window
+// show again when a simple report flow ends.
 void connectReportFlows(TForm3 &graphs);

@@ -1,11 +1,11 @@
 #include "kalvo/reports/combofill.h"
 
 #include "common/ui/platformservice.h"
-#include "kalvo/app/application.h"
-#include "kalvo/app/preferences.h"
-#include "kalvo/app/windowtranslator.h"
 #include "kalvo/reports/operators.h"
 #include "kalvo/reports/vatroresultsgui.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/preferences.h"
+#include "kalvo/services/windowtranslator.h"
 
 #include <QComboBox>
 #include <QGridLayout>

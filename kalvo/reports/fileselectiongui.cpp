@@ -3,12 +3,11 @@
 #include "common/inifile.h"
 #include "common/programpaths.h"
 #include "common/ui/platformservice.h"
-#include "kalvo/app/application.h"
-#include "kalvo/app/forms.h"
-#include "kalvo/app/preferences.h"
-#include "kalvo/app/windowtranslator.h"
-#include "kalvo/graphs/graphsgui.h"
 #include "kalvo/reports/vatroresultsgui.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/forms.h"
+#include "kalvo/services/preferences.h"
+#include "kalvo/services/windowtranslator.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -209,6 +208,6 @@ void TForm6::FormClose() {
     m_flowEnded = true;
     if (Form4)
         Form4->closeForm();
-    if (simpleReport && Form3)
-        Form3->show();
+    if (simpleReport)
+        emit simpleFlowEnded();
 }

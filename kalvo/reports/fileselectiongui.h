@@ -36,6 +36,10 @@ public:
     QPushButton *ButtonPath, *ButtonLogo, *ButtonSignature;
     QPushButton *BtnPrevious, *BtnCancel, *BtnOk;
 
+signals:
+    // A simple report flow ended: the graphs window it hid shows again.
+    void simpleFlowEnded();
+
 public slots:
     void done(int result) override;
 

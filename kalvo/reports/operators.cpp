@@ -1,9 +1,9 @@
 #include "kalvo/reports/operators.h"
 
 #include "common/inifile.h"
-#include "kalvo/app/kalvoerror.h"
 #include "kalvo/reports/owner.h"
 #include "kalvo/reports/vatroresultsgui.h"
+#include "kalvo/services/kalvoerror.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "kalvo/reports/owner.h"
 
 #include "common/inifile.h"
-#include "kalvo/app/kalvoerror.h"
+#include "kalvo/services/kalvoerror.h"
 
 #include <QFileInfo>
 

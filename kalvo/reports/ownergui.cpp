@@ -1,8 +1,8 @@
 #include "kalvo/reports/ownergui.h"
 
-#include "kalvo/app/application.h"
-#include "kalvo/app/preferences.h"
-#include "kalvo/app/windowtranslator.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/preferences.h"
+#include "kalvo/services/windowtranslator.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 // each stopping at the first refusal with its message, tab and focus.
 
 #include "common/ui/platformservice.h"
-#include "kalvo/app/windowtranslator.h"
 #include "kalvo/reports/owner.h"
 #include "kalvo/reports/vatroresultsgui.h"
+#include "kalvo/services/windowtranslator.h"
 
 #include <QCheckBox>
 #include <QComboBox>

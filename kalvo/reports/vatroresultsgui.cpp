@@ -5,15 +5,15 @@
 #include "kalvo/reports/vatroresultsgui.h"
 
 #include "common/programpaths.h"
-#include "kalvo/app/application.h"
-#include "kalvo/app/forms.h"
-#include "kalvo/app/preferences.h"
-#include "kalvo/app/windowtranslator.h"
 #include "kalvo/reports/combofill.h"
 #include "kalvo/reports/fileselectiongui.h"
 #include "kalvo/reports/fill/reporttexts.h"
 #include "kalvo/reports/operators.h"
 #include "kalvo/reports/owner.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/forms.h"
+#include "kalvo/services/preferences.h"
+#include "kalvo/services/windowtranslator.h"
 
 #include <QCheckBox>
 #include <QComboBox>

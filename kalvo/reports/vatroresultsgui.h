@@ -21,6 +21,7 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class ReportTexts;
+class Survey;
 class WindowTranslator;
 
 class TForm4 : public QDialog {
@@ -73,6 +74,11 @@ public:
     DataOwner *supplier() const { return m_supplier.get(); }
     void setSupplier(std::unique_ptr<DataOwner> supplier);
 
+    // The survey the report is about: the one the graphs window shows when
+    // the flow starts; none when it shows no survey.
+    const Survey *survey() const { return m_survey; }
+    void setSurvey(const Survey *survey) { m_survey = survey; }
+
     // What the controls display, for the report filling.
     TankTestFormValues formValues() const;
     // The form's report texts in the active interface language.
@@ -116,6 +122,7 @@ private:
     void showPipesTab(bool visible);
 
     std::unique_ptr<DataOwner> m_supplier;
+    const Survey *m_survey = nullptr;
     WindowTranslator *m_texts = nullptr;
     bool m_closed = false;
 };

@@ -4,18 +4,17 @@
 
 #include "common/programpaths.h"
 #include "common/ui/platformservice.h"
-#include "kalvo/app/application.h"
-#include "kalvo/app/forms.h"
-#include "kalvo/app/languages.h"
-#include "kalvo/app/menu.h"
-#include "kalvo/app/preferences.h"
-#include "kalvo/app/windowtranslator.h"
 #include "kalvo/reports/fill/reportfill.h"
 #include "kalvo/reports/operators.h"
 #include "kalvo/reports/owner.h"
 #include "kalvo/reports/ownergui.h"
 #include "kalvo/reports/supplierbridge.h"
 #include "kalvo/reports/vatroresultsgui.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/forms.h"
+#include "kalvo/services/languages.h"
+#include "kalvo/services/preferences.h"
+#include "kalvo/services/windowtranslator.h"
 #include "kalvo/store/tmd.h"
 
 #include <QComboBox>
@@ -28,9 +27,9 @@ namespace {
 
 enum class WhichReport { Detailed, Simple };
 
-// The survey chosen in the main window, and its measuring set.
-void selectSurvey(ReportRequest &request) {
-    request.survey = Form1 ? Form1->surveyOfEntry(Form1->ComboBox->currentIndex()) : nullptr;
+// The survey of the flow, and its measuring set.
+void selectSurvey(ReportRequest &request, const Survey *survey) {
+    request.survey = survey;
     if (!request.survey || !MD)
         return;
     const int id = request.survey->hardwareId();
@@ -97,7 +96,7 @@ void generate(TForm4 &form, WhichReport kind, const QString &pdfFile, const QStr
               const QString &signatureFile) {
     const WindowTranslator &texts = form.texts();
     ReportRequest request;
-    selectSurvey(request);
+    selectSurvey(request, form.survey());
     try {
         checkRequest(request);
         // Refused before anything is asked or written.

@@ -1,7 +1,7 @@
 #include "kalvofixture.h"
 
-#include "kalvo/app/menu.h"
-#include "kalvo/app/preferences.h"
+#include "kalvo/mainwindow/menu.h"
+#include "kalvo/services/preferences.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // windows, created fresh for each test.
 
 #include "common/ui/scriptedplatform.h"
-#include "kalvo/app/forms.h"
+#include "kalvo/mainwindow/kalvoforms.h"
 
 #include <QString>
 #include <QTemporaryDir>

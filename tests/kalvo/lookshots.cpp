@@ -6,11 +6,11 @@
 // window and the report windows, and both reports as PDF files.
 #include "kalvofixture.h"
 
-#include "kalvo/app/application.h"
-#include "kalvo/app/languages.h"
-#include "kalvo/app/menu.h"
 #include "kalvo/graphs/graphsgui.h"
+#include "kalvo/mainwindow/menu.h"
 #include "kalvo/reports/ownergui.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/languages.h"
 #include "kalvo/store/tmd.h"
 
 #include <QAction>

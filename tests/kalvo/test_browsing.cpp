@@ -3,9 +3,9 @@
 // the main window's own buttons.
 #include "kalvofixture.h"
 
-#include "kalvo/app/application.h"
-#include "kalvo/app/menu.h"
 #include "kalvo/graphs/graphsgui.h"
+#include "kalvo/mainwindow/menu.h"
+#include "kalvo/services/application.h"
 #include "kalvo/store/tmd.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "kalvofixture.h"
 
 #include "common/programpaths.h"
-#include "kalvo/app/menu.h"
+#include "kalvo/mainwindow/menu.h"
 #include "kalvo/reports/fileselectiongui.h"
 #include "kalvo/store/tmd.h"
 

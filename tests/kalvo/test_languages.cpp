@@ -5,13 +5,13 @@
 
 #include "common/inifile.h"
 #include "common/win1252.h"
-#include "kalvo/app/application.h"
-#include "kalvo/app/languages.h"
-#include "kalvo/app/menu.h"
-#include "kalvo/app/translationtable.h"
-#include "kalvo/app/windowtranslator.h"
 #include "kalvo/graphs/graphsgui.h"
+#include "kalvo/mainwindow/menu.h"
 #include "kalvo/reports/ownergui.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/languages.h"
+#include "kalvo/services/translationtable.h"
+#include "kalvo/services/windowtranslator.h"
 
 #include <QAction>
 #include <QActionGroup>

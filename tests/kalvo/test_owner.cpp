@@ -3,7 +3,7 @@
 #include "kalvofixture.h"
 
 #include "common/inifile.h"
-#include "kalvo/app/menu.h"
+#include "kalvo/mainwindow/menu.h"
 #include "kalvo/reports/owner.h"
 #include "kalvo/reports/ownergui.h"
 

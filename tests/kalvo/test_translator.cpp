@@ -2,8 +2,8 @@
 // of labels, check boxes, group boxes and tab pages, hints, initial texts,
 // fonts and item lists, switched with the dispatcher, with English where a
 // language lacks a text and per-language item lists.
-#include "kalvo/app/languages.h"
-#include "kalvo/app/windowtranslator.h"
+#include "kalvo/services/languages.h"
+#include "kalvo/services/windowtranslator.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,13 +4,13 @@
 #include "../kalvo/kalvofixture.h"
 #include "modalsteps.h"
 
-#include "kalvo/app/forms.h"
-#include "kalvo/app/languages.h"
-#include "kalvo/app/menu.h"
 #include "kalvo/graphs/graphsgui.h"
+#include "kalvo/mainwindow/menu.h"
 #include "kalvo/reports/combofill.h"
 #include "kalvo/reports/fileselectiongui.h"
 #include "kalvo/reports/vatroresultsgui.h"
+#include "kalvo/services/forms.h"
+#include "kalvo/services/languages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "reportuifixture.h"
 
 #include "common/inifile.h"
-#include "kalvo/app/menu.h"
 #include "kalvo/graphs/graphsgui.h"
+#include "kalvo/mainwindow/menu.h"
 #include "kalvo/reports/vatroresultsgui.h"
 #include "kalvo/store/tmd.h"
 

@@ -7,15 +7,15 @@
 
 #include "../report/pdftools.h"
 #include "common/inifile.h"
-#include "kalvo/app/application.h"
-#include "kalvo/app/forms.h"
-#include "kalvo/app/languages.h"
-#include "kalvo/app/menu.h"
-#include "kalvo/app/translationtable.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/graphs/sensorchartview.h"
+#include "kalvo/mainwindow/menu.h"
 #include "kalvo/reports/fileselectiongui.h"
 #include "kalvo/reports/vatroresultsgui.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/forms.h"
+#include "kalvo/services/languages.h"
+#include "kalvo/services/translationtable.h"
 #include "kalvo/store/survey.h"
 
 #include <QAction>
@@ -432,9 +432,11 @@ void TestFlows::missingPicturesFolderStopsTheFlow() {
 }
 
 void TestFlows::listsBeyondTheReportAreRefused() {
+    Form3->close();
     m_kalvo->openDocument(m_kalvo->writeDataFile(QStringLiteral("LONG.VEK"), longSurvey(3901)));
     Form1->ComboBox->setCurrentIndex(0);
     Form1->ComboBoxSelect(0);
+    m_kalvo->showGraphs();
     m_kalvo->platform().clear();
     ModalSteps steps;
     scriptDetailedReport(steps, 0);

@@ -3,13 +3,13 @@
 // saveOperators writes it and loadOperatorsAndOwner reads it.
 #include "reportuifixture.h"
 
-#include "kalvo/app/forms.h"
-#include "kalvo/app/languages.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/reports/combofill.h"
 #include "kalvo/reports/operators.h"
 #include "kalvo/reports/owner.h"
 #include "kalvo/reports/vatroresultsgui.h"
+#include "kalvo/services/forms.h"
+#include "kalvo/services/languages.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -3,10 +3,10 @@
 // tab following the tank selection, and what the form hands to the report.
 #include "reportuifixture.h"
 
-#include "kalvo/app/forms.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/reports/owner.h"
 #include "kalvo/reports/vatroresultsgui.h"
+#include "kalvo/services/forms.h"
 
 #include <QAccessible>
 #include <QCheckBox>

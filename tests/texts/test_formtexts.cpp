@@ -2,16 +2,16 @@
 // tabs; a switch of language reaches the form and the operators and output
 // windows at once; a form created after the switch starts in the language;
 // the standard buttons of message boxes speak the active language.
-#include "kalvo/app/forms.h"
-#include "kalvo/app/menu.h"
-#include "kalvo/app/standardbuttontexts.h"
-#include "kalvo/app/windowtranslator.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/kalvofixture.h"
+#include "kalvo/mainwindow/menu.h"
 #include "kalvo/reports/combofill.h"
 #include "kalvo/reports/fileselectiongui.h"
 #include "kalvo/reports/fill/reporttexts.h"
 #include "kalvo/reports/vatroresultsgui.h"
+#include "kalvo/services/forms.h"
+#include "kalvo/services/standardbuttontexts.h"
+#include "kalvo/services/windowtranslator.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 // filling writes stays within its box when printed in the component's font,
 // the drop-down items that the reports print fit their components whichever
 // is chosen, and the title memo keeps within its height.
-#include "kalvo/app/translationtable.h"
 #include "kalvo/reports/engine/reportcomponents.h"
 #include "kalvo/reports/engine/reportpage.h"
 #include "kalvo/reports/engine/reportproject.h"
+#include "kalvo/services/translationtable.h"
 #include "report/reportfixture.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "kalvo/app/application.h"
+#include "kalvo/services/application.h"
 
 #include "common/commandline.h"
 #include "common/ui/platformservice.h"
-#include "kalvo/app/kalvoerror.h"
+#include "kalvo/services/kalvoerror.h"
 
 QString applicationTitle() {
     return QStringLiteral("KALVO - Graphs & Measurements");

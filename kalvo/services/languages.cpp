@@ -1,6 +1,6 @@
-#include "kalvo/app/languages.h"
+#include "kalvo/services/languages.h"
 
-#include "kalvo/app/standardbuttontexts.h"
+#include "kalvo/services/standardbuttontexts.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

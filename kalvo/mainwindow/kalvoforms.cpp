@@ -1,19 +1,13 @@
-#include "kalvo/app/forms.h"
+#include "kalvo/mainwindow/kalvoforms.h"
 
-#include "kalvo/app/languages.h"
-#include "kalvo/app/menu.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/graphs/reportflows.h"
+#include "kalvo/mainwindow/menu.h"
 #include "kalvo/reports/combofill.h"
 #include "kalvo/reports/fileselectiongui.h"
 #include "kalvo/reports/ownergui.h"
+#include "kalvo/services/languages.h"
 #include "kalvo/store/tmd.h"
-
-TForm1 *Form1 = nullptr;
-TForm2 *Form2 = nullptr;
-TForm3 *Form3 = nullptr;
-TForm5 *Form5 = nullptr;
-TForm6 *Form6 = nullptr;
 
 KalvoForms::KalvoForms() {
     languageDispatcher().setActiveLanguage(kDefaultLanguage);

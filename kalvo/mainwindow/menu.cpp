@@ -1,14 +1,14 @@
-#include "kalvo/app/menu.h"
+#include "kalvo/mainwindow/menu.h"
 
 #include "common/programpaths.h"
 #include "common/ui/platformservice.h"
-#include "kalvo/app/application.h"
-#include "kalvo/app/forms.h"
-#include "kalvo/app/kalvoerror.h"
-#include "kalvo/app/preferences.h"
-#include "kalvo/app/tankpicture.h"
-#include "kalvo/app/windowtranslator.h"
+#include "kalvo/mainwindow/tankpicture.h"
 #include "kalvo/reports/ownergui.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/forms.h"
+#include "kalvo/services/kalvoerror.h"
+#include "kalvo/services/preferences.h"
+#include "kalvo/services/windowtranslator.h"
 #include "kalvo/store/tmd.h"
 
 #include <QActionGroup>

@@ -1,8 +1,8 @@
-#include "kalvo/app/preferences.h"
+#include "kalvo/services/preferences.h"
 
 #include "common/inifile.h"
 #include "common/programpaths.h"
-#include "kalvo/app/kalvoerror.h"
+#include "kalvo/services/kalvoerror.h"
 
 #include <QCoreApplication>
 #include <QDir>

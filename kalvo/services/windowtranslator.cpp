@@ -1,4 +1,4 @@
-#include "kalvo/app/windowtranslator.h"
+#include "kalvo/services/windowtranslator.h"
 
 #include <QAbstractButton>
 #include <QAction>

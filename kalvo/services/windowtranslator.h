@@ -4,7 +4,7 @@
 // captions, hints, initial texts, fonts and item lists of the window's
 // components from the table. The window asks it for its message texts.
 
-#include "kalvo/app/translationtable.h"
+#include "kalvo/services/translationtable.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "kalvo/app/tankpicture.h"
+#include "kalvo/mainwindow/tankpicture.h"
 
 #include <QPainter>
 #include <QPainterPath>

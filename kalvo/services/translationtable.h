@@ -23,7 +23,7 @@
 #include <array>
 #include <optional>
 
-#include "kalvo/app/languages.h"
+#include "kalvo/services/languages.h"
 
 class TranslationTable {
 public:

@@ -1,14 +1,14 @@
 // Survey browsing in the main window: opening a document, choosing a survey
 // by date and time or narrowing the dates by reference, and the graphs.
-#include "kalvo/app/menu.h"
+#include "kalvo/mainwindow/menu.h"
 
 #include "common/programpaths.h"
 #include "common/ui/platformservice.h"
-#include "kalvo/app/application.h"
-#include "kalvo/app/forms.h"
-#include "kalvo/app/preferences.h"
-#include "kalvo/app/windowtranslator.h"
 #include "kalvo/graphs/graphsgui.h"
+#include "kalvo/services/application.h"
+#include "kalvo/services/forms.h"
+#include "kalvo/services/preferences.h"
+#include "kalvo/services/windowtranslator.h"
 #include "kalvo/store/tmd.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The Language menu of the main window and the stored language.
-#include "kalvo/app/menu.h"
+#include "kalvo/mainwindow/menu.h"
 
 #include "common/inifile.h"
-#include "kalvo/app/languages.h"
-#include "kalvo/app/preferences.h"
+#include "kalvo/services/languages.h"
+#include "kalvo/services/preferences.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "kalvo/app/standardbuttontexts.h"
+#include "kalvo/services/standardbuttontexts.h"
 
-#include "kalvo/app/languages.h"
-#include "kalvo/app/translationtable.h"
+#include "kalvo/services/languages.h"
+#include "kalvo/services/translationtable.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "kalvo/app/translationtable.h"
+#include "kalvo/services/translationtable.h"
 
 #include "common/win1252.h"
 
