@@ -1,16 +1,32 @@
 #include "kalvo/graphs/sensorchartview.h"
 
+#include "kalvo/graphs/drawing/sensorchartdrawing.h"
+
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QValueAxis>
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 
 namespace {
 
 const QColor kSilver(192, 192, 192);
+// About this many labels on a zoomed number axis, as on the fitted one.
+constexpr int kZoomedNumberLabels = 5;
+
+// Labels `axis` at multiples of a 1-2-5 step, about `labels` of them.
+void labelRoundNumbers(QValueAxis *axis, int labels) {
+    const double step = chartAxisLabelStep(axis->min(), axis->max(), labels);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(chartAxisLabelDecimals(step)) +
+                         QStringLiteral("f"));
+}
 
 void makeGridDotted(QValueAxis *axis) {
     QPen pen = axis->gridLinePen();
@@ -66,6 +82,10 @@ SensorChartView::SensorChartView(const QString &title, const QColor &gradientEnd
         series->attachAxis(m_valueAxis);
         series->attachAxis(m_numberAxis);
     }
+    for (QValueAxis *axis : {m_numberAxis, m_valueAxis})
+        connect(axis, &QValueAxis::rangeChanged, this, [this] { updateNumberTicks(); });
+    connect(chart, &QChart::plotAreaChanged, this,
+            [this](const QRectF &plotArea) { updateValueTicks(plotArea); });
     fitNumberAxis();
     setPrintLook(false);
 
@@ -76,6 +96,21 @@ SensorChartView::SensorChartView(const QString &title, const QColor &gradientEnd
 }
 
 void SensorChartView::fitNumberAxis() {
+    if (!isZoomed()) {
+        fitToPoints();
+        return;
+    }
+    // Refitted under the zoom: the zoom's way back leads to the new fit.
+    const double left = m_numberAxis->min(), right = m_numberAxis->max();
+    const double bottom = m_valueAxis->min(), top = m_valueAxis->max();
+    undoZoom();
+    fitToPoints();
+    chart()->zoomIn();
+    m_numberAxis->setRange(left, right);
+    m_valueAxis->setRange(bottom, top);
+}
+
+void SensorChartView::fitToPoints() {
     double low = 0, high = 0;
     bool any = false;
     for (QLineSeries *series : {m_base, m_values}) {
@@ -104,6 +139,43 @@ bool SensorChartView::isZoomed() const {
 
 void SensorChartView::undoZoom() {
     chart()->zoomReset();
+    // The range changed while the chart still counted as zoomed.
+    updateNumberTicks();
+}
+
+void SensorChartView::updateNumberTicks() {
+    if (!isZoomed()) {
+        // The fitted axes: round ends, from the number axis itself and fixed
+        // for the value axis.
+        m_numberAxis->setTickType(QValueAxis::TicksFixed);
+        m_numberAxis->setLabelFormat(QStringLiteral("%g"));
+        m_valueAxis->setTickType(QValueAxis::TicksFixed);
+        m_valueAxis->setLabelFormat(QStringLiteral("%d"));
+        return;
+    }
+    // A zoomed range has arbitrary ends: label round numbers inside it.
+    labelRoundNumbers(m_numberAxis, kZoomedNumberLabels);
+    labelRoundNumbers(m_valueAxis, m_valueAxis->tickCount());
+}
+
+int SensorChartView::valueTickCount(double plotHeight, double labelHeight) {
+    // Each label gets an equal share of the height, less a padding above
+    // and below; a share smaller than the label elides it.
+    constexpr double kPadding = 2 * 4;
+    for (const int count : {7, 4, 3})
+        if (plotHeight / count - kPadding >= labelHeight)
+            return count;
+    return 2;
+}
+
+void SensorChartView::updateValueTicks(const QRectF &plotArea) {
+    const double labelHeight = QFontMetricsF(m_valueAxis->labelsFont()).height();
+    const int count = valueTickCount(plotArea.height(), labelHeight);
+    if (count == m_valueAxis->tickCount())
+        return;
+    m_valueAxis->setTickCount(count);
+    if (isZoomed())
+        labelRoundNumbers(m_valueAxis, count);
 }
 
 void SensorChartView::setPrintLook(bool print) {
@@ -132,7 +204,8 @@ void SensorChartView::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void SensorChartView::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && isZoomed()) {
+    if (event->key() == Qt::Key_Escape) {
+        // Undoes a zoom and nothing more: the window does not close on Esc.
         undoZoom();
         event->accept();
         return;

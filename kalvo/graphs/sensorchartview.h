@@ -2,7 +2,9 @@
 // One sensor's chart: a line chart of measured values over their number, with
 // a value axis fixed from -20 to 40 dB, dotted grids and a silver background
 // under a gradient. The user zooms by dragging a rectangle with the left
-// button; a right click or Esc undoes the zoom.
+// button; a right click or Esc undoes the zoom. Both axes label round numbers
+// whatever the zoom, and the value axis only as many as the chart's height
+// has room for.
 
 #include <QChartView>
 #include <QColor>
@@ -22,7 +24,9 @@ public:
     QValueAxis *valueAxis() const { return m_valueAxis; }
     QValueAxis *numberAxis() const { return m_numberAxis; }
 
-    // Fits the number axis to the points of both series (automatic axis).
+    // Fits the number axis to the points of both series (automatic axis). A
+    // zoomed chart keeps showing the ranges it was zoomed to; undoing the
+    // zoom then shows the fitted axis.
     void fitNumberAxis();
     bool isZoomed() const;
     void undoZoom();
@@ -33,11 +37,20 @@ public:
     static constexpr double kValueMin = -20;
     static constexpr double kValueMax = 40;
 
+    // The value axis's labels for a plot area `plotHeight` high whose labels
+    // are `labelHeight` high: every ten when there is room, else every 20, 30
+    // or just the two ends, so that no label is cut to "...".
+    static int valueTickCount(double plotHeight, double labelHeight);
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void fitToPoints();
+    void updateNumberTicks();
+    void updateValueTicks(const QRectF &plotArea);
+
     QLineSeries *m_base;
     QLineSeries *m_values;
     QValueAxis *m_valueAxis;

@@ -1,13 +1,16 @@
 // The graphs window: the four series for a survey (points, colours, base
 // lines, absent bases), the fixed value axis, zoom and its undo, closing, and
 // the halving of the chart area.
-#include "kalvo/app/languages.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/graphs/sensorchartview.h"
+#include "kalvo/services/languages.h"
 #include "kalvo/store/survey.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -45,6 +48,22 @@ QColor colourOfPoint(const QLineSeries *series, int index) {
         .value<QColor>();
 }
 
+// Every text the chart shows: title and axis labels as drawn, elided or not.
+QStringList shownTexts(const SensorChartView *view) {
+    QStringList texts;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+            texts.append(text->toPlainText());
+    return texts;
+}
+
+Survey redSeries(int count) {
+    std::vector<Value> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back({'R', double(i % 30)});
+    return surveyOf(values);
+}
+
 } // namespace
 
 class TestGraphs : public QObject {
@@ -58,7 +77,11 @@ private slots:
     void chartsLook();
     void closeUndoesZoomAndClears();
     void closeBoxKeepsZoom();
+    void closeBoxKeepsZoomThroughTheNextFilling();
+    void escapeNeverCloses();
     void rightClickUndoesZoom();
+    void zoomedNumberAxisLabelsRoundNumbers();
+    void smallWindowKeepsValueLabelsWhole();
     void chartAreaHalved();
     void reportButtonsAnnounceTheirFlows();
 };
@@ -193,6 +216,61 @@ void TestGraphs::closeBoxKeepsZoom() {
     QCOMPARE(form.Series3->count(), 0);
 }
 
+void TestGraphs::closeBoxKeepsZoomThroughTheNextFilling() {
+    TForm3 form;
+    form.resize(800, 600);
+    form.fillCharts(redSeries(40));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    SensorChartView *chart = form.ChartRed;
+    chart->chart()->zoomIn();
+    const double left = chart->numberAxis()->min(), right = chart->numberAxis()->max();
+    const double bottom = chart->valueAxis()->min(), top = chart->valueAxis()->max();
+    form.close();
+    // Graphs again, for the same survey: the zoom is as it was.
+    form.fillCharts(redSeries(40));
+    form.show();
+    QVERIFY(chart->isZoomed());
+    QCOMPARE(chart->numberAxis()->min(), left);
+    QCOMPARE(chart->numberAxis()->max(), right);
+    QCOMPARE(chart->valueAxis()->min(), bottom);
+    QCOMPARE(chart->valueAxis()->max(), top);
+    QCOMPARE(form.Series3->count(), 40);
+    // Undoing it shows the whole of the survey last filled.
+    form.close();
+    form.fillCharts(redSeries(80));
+    chart->undoZoom();
+    QVERIFY(!chart->isZoomed());
+    QVERIFY(chart->numberAxis()->min() <= 1);
+    QVERIFY(chart->numberAxis()->max() >= 80);
+    QCOMPARE(chart->valueAxis()->min(), SensorChartView::kValueMin);
+    QCOMPARE(chart->valueAxis()->max(), SensorChartView::kValueMax);
+}
+
+void TestGraphs::escapeNeverCloses() {
+    TForm3 form;
+    form.fillCharts(surveyOf({{'R', 1}, {'B', 2}, {'R', 3}, {'B', 4}}));
+    form.resize(800, 600);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.ChartRed->chart()->zoomIn();
+    form.ChartBlack->chart()->zoomIn();
+    form.ButtonPdf->setFocus();
+    QTest::keyClick(form.ButtonPdf, Qt::Key_Escape);
+    QVERIFY(!form.ChartRed->isZoomed());
+    QVERIFY(!form.ChartBlack->isZoomed());
+    QVERIFY(form.isVisible());
+    // Nothing zoomed: Esc still does not close, wherever the focus is.
+    for (QWidget *focus :
+         {static_cast<QWidget *>(form.ButtonPdf), static_cast<QWidget *>(form.ChartRed),
+          static_cast<QWidget *>(form.RichEditBlackValues)}) {
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY2(form.isVisible(), qPrintable(focus->objectName()));
+    }
+    QCOMPARE(form.Series3->count(), 2);
+}
+
 void TestGraphs::rightClickUndoesZoom() {
     TForm3 form;
     form.fillCharts(surveyOf({{'R', 1}, {'R', 3}}));
@@ -207,6 +285,63 @@ void TestGraphs::rightClickUndoesZoom() {
     QTest::keyClick(form.ChartBlack, Qt::Key_Escape);
     QVERIFY(!form.ChartBlack->isZoomed());
     QVERIFY(form.isVisible()); // Esc undid the zoom and did not close
+}
+
+void TestGraphs::zoomedNumberAxisLabelsRoundNumbers() {
+    TForm3 form;
+    form.fillCharts(redSeries(49));
+    form.resize(1000, 700);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    SensorChartView *chart = form.ChartRed;
+    // An odd rectangle, as a mouse drag gives: the range ends are arbitrary.
+    const QRectF plot = chart->chart()->plotArea();
+    chart->chart()->zoomIn(QRectF(plot.left() + plot.width() * 0.0831, plot.top() + 7,
+                                  plot.width() * 0.1173, plot.height() * 0.61));
+    QVERIFY(chart->isZoomed());
+    QVERIFY(chart->numberAxis()->min() != std::floor(chart->numberAxis()->min()));
+    QVERIFY(chart->valueAxis()->min() != std::floor(chart->valueAxis()->min()));
+    QCoreApplication::processEvents();
+    const QRegularExpression wholeNumber(QStringLiteral("^-?\\d+$"));
+    QStringList numbers;
+    for (const QString &text : shownTexts(chart))
+        if (!text.isEmpty() && text != QLatin1String("Red sensor"))
+            numbers.append(text);
+    QVERIFY(numbers.size() >= 6);
+    for (const QString &number : numbers)
+        QVERIFY2(wholeNumber.match(number).hasMatch(), qPrintable(numbers.join(u' ')));
+    // Steps of 1, 2 or 5 times a power of ten.
+    for (const QValueAxis *axis : {chart->numberAxis(), chart->valueAxis()}) {
+        const double step = axis->tickInterval();
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+        QVERIFY2(qFuzzyCompare(mantissa, 1.0) || qFuzzyCompare(mantissa, 2.0) ||
+                     qFuzzyCompare(mantissa, 5.0),
+                 qPrintable(QString::number(step)));
+    }
+    // Undone: the fitted axis as before the zoom.
+    chart->undoZoom();
+    QCOMPARE(chart->numberAxis()->tickType(), QValueAxis::TicksFixed);
+}
+
+void TestGraphs::smallWindowKeepsValueLabelsWhole() {
+    TForm3 form;
+    form.fillCharts(redSeries(10));
+    form.resize(form.minimumSize());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    for (SensorChartView *chart : {form.ChartRed, form.ChartBlack}) {
+        const QStringList texts = shownTexts(chart);
+        QVERIFY2(texts.contains(QStringLiteral("-20")), qPrintable(texts.join(u' ')));
+        QVERIFY2(texts.contains(QStringLiteral("40")), qPrintable(texts.join(u' ')));
+        for (const QString &text : texts)
+            QVERIFY2(!text.contains(QChar(0x2026)) && !text.contains(QLatin1String("...")),
+                     qPrintable(texts.join(u' ')));
+    }
+    // A tall window labels every ten.
+    form.resize(1000, 1000);
+    QCoreApplication::processEvents();
+    QCOMPARE(form.ChartRed->valueAxis()->tickCount(), 7);
 }
 
 void TestGraphs::chartAreaHalved() {

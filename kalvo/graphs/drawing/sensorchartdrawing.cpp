@@ -51,10 +51,9 @@ double niceNumber(double x, bool ceiling) {
 }
 
 QString axisNumber(double value, double step) {
-    // Labels of a step below 1 need its decimals; rounding keeps 0.1 * 3
-    // from printing as 0.30000000000000004.
-    const int decimals = step >= 1 ? 0 : int(std::ceil(-std::log10(step) - 1e-9));
-    QString text = QString::number(value, 'f', decimals);
+    // Rounding to the step's decimals keeps 0.1 * 3 from printing as
+    // 0.30000000000000004.
+    QString text = QString::number(value, 'f', chartAxisLabelDecimals(step));
     if (text == QStringLiteral("-0"))
         text = QStringLiteral("0");
     return text;
@@ -127,6 +126,17 @@ ChartAxisScale indexAxisScale(const QList<QPointF> &values, const QList<QPointF>
     const double range = niceNumber(high - low, true);
     const double step = niceNumber(range / 4, false);
     return {std::floor(low / step) * step, std::ceil(high / step) * step, step};
+}
+
+double chartAxisLabelStep(double low, double high, int labels) {
+    const double span = high - low;
+    if (!(span > 0) || labels < 2)
+        return 1;
+    return niceNumber(span / (labels - 1), false);
+}
+
+int chartAxisLabelDecimals(double step) {
+    return step >= 1 ? 0 : int(std::ceil(-std::log10(step) - 1e-9));
 }
 
 void drawSensorChart(QPainter &painter, const QRectF &area, const SensorChartData &chart,

@@ -37,6 +37,12 @@ struct ChartAxisScale {
 // rounded out to a 1-2-5 step as its axis does.
 ChartAxisScale indexAxisScale(const QList<QPointF> &values, const QList<QPointF> &baseLine);
 
+// The step between labels of an axis showing [low, high] with about
+// `labels` labels: 1, 2 or 5 times a power of ten.
+double chartAxisLabelStep(double low, double high, int labels);
+// The decimals a label at that step needs: none for whole steps.
+int chartAxisLabelDecimals(double step);
+
 // The value axis: -20 to 40 in steps of 10, 4 minor ticks between labels.
 constexpr double kChartValueMin = -20;
 constexpr double kChartValueMax = 40;
