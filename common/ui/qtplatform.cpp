@@ -1,5 +1,7 @@
 #include "common/ui/platformservice.h"
 
+#include "common/ui/filenamecase.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -12,6 +14,23 @@
 #include <memory>
 
 namespace {
+
+// The open dialog as on Windows: a name typed without extension gets the
+// default one, and a name matches its file in any letter case.
+class OpenFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList chosen = selectedFiles(); // with the default extension
+        if (chosen.size() == 1 && !QFileInfo(chosen.front()).isFile()) {
+            const QString existing = existingFileIgnoringCase(chosen.front());
+            if (!existing.isEmpty())
+                selectFile(existing);
+        }
+        QFileDialog::accept();
+    }
+};
 
 class QtPlatform : public PlatformService {
 public:
@@ -26,9 +45,10 @@ public:
     }
 
     QString openFileName(QWidget *parent, const FileDialogRequest &request) override {
-        QFileDialog dialog(parent, request.caption, request.folder, request.filter);
+        OpenFileDialog dialog(parent, request.caption, request.folder, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(request.defaultSuffix);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();

@@ -24,8 +24,9 @@
 
 namespace {
 
-// Fixed, not translated. Extensions match in either letter case.
-const QString kOpenFilter = QStringLiteral("VEK files (*.vek *.VEK);;TXT files (*.txt *.TXT)");
+// Fixed, not translated. The file dialog matches extensions in any letter
+// case, as the Windows one did.
+const QString kOpenFilter = QStringLiteral("VEK files (*.vek);;TXT files (*.txt)");
 
 // The one local file of a drag, or an empty text. A drop opens it as Open
 // file does; the import decides whether it is a survey document.

@@ -124,7 +124,7 @@ void TestBrowsing::openDialogAsksInDataBelowTheProgramFolder() {
     QCOMPARE(QFileInfo(asked[0].file.folder).canonicalFilePath(),
              QFileInfo(m_kalvo->programFolder() + QStringLiteral("/Data")).canonicalFilePath());
     QCOMPARE(asked[0].file.filter,
-             QStringLiteral("VEK files (*.vek *.VEK);;TXT files (*.txt *.TXT)"));
+             QStringLiteral("VEK files (*.vek);;TXT files (*.txt)"));
     QCOMPARE(asked[0].file.defaultSuffix, QStringLiteral("vek"));
 }
 
