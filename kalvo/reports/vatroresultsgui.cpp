@@ -82,6 +82,39 @@ void addYesNoRow(QGridLayout *grid, int row, QLabel *first, QLabel *second, QChe
     grid->addLayout(boxes, row, 1, 1, 2);
 }
 
+// The yes/no pairs and the two labels of their question.
+struct YesNoQuestion {
+    const char *firstLine, *secondLine, *yes, *no;
+};
+constexpr YesNoQuestion kYesNoQuestions[] = {
+    {"LabelWaterIncrease", "LabelWaterAfter", "CheckBoxWaterYes", "CheckBoxWaterNo"},
+    {"LabelVacuumDrop", "LabelVacuumDuring", "CheckBoxDepressedYes", "CheckBoxDepressedNo"},
+    {"LabelCleanBefore", "LabelCleanBeforeTest", "CheckBoxCleanBeforeYes", "CheckBoxCleanBeforeNo"},
+};
+
+QString withoutMnemonic(QString text) {
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+// "Water level increase after the control: Yes": a box's name for assistive
+// technology carries its question, in the active language.
+void nameAnswerBoxes(const QWidget &form) {
+    for (const YesNoQuestion &question : kYesNoQuestions) {
+        const auto *first = form.findChild<QLabel *>(QLatin1String(question.firstLine));
+        const auto *second = form.findChild<QLabel *>(QLatin1String(question.secondLine));
+        if (!first || !second)
+            continue;
+        const QString asked =
+            withoutMnemonic(first->text() + QLatin1Char(' ') + second->text()).simplified();
+        for (const char *answer : {question.yes, question.no})
+            if (auto *box = form.findChild<QCheckBox *>(QLatin1String(answer)))
+                box->setAccessibleName(asked + QStringLiteral(": ") + withoutMnemonic(box->text()));
+    }
+}
+
 } // namespace
 
 TForm4::TForm4(QWidget *parent)
@@ -111,6 +144,8 @@ TForm4::TForm4(QWidget *parent)
 
     connectHandlers();
     m_texts = new WindowTranslator(this); // captions and item lists
+    nameAnswerBoxes(*this);
+    connect(m_texts, &WindowTranslator::languageApplied, this, [this] { nameAnswerBoxes(*this); });
     showPipesTab(false);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

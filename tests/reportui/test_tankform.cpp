@@ -4,11 +4,13 @@
 #include "reportuifixture.h"
 
 #include "kalvo/graphs/graphsgui.h"
+#include "kalvo/mainwindow/menu.h"
 #include "kalvo/reports/owner.h"
 #include "kalvo/reports/vatroresultsgui.h"
 #include "kalvo/services/forms.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -38,6 +40,7 @@ private slots:
     void yesNoPairsStayExclusive();
     void yesNoPairsStayExclusiveWhateverChecksABox_data();
     void yesNoPairsStayExclusiveWhateverChecksABox();
+    void answerBoxesNameTheirQuestion();
     void commentKeepsFiveLines();
     void pipesTabFollowsTankSelection();
     void showingLoadsOperatorsAndSupplier();
@@ -318,6 +321,22 @@ void TestTankForm::yesNoPairsStayExclusiveWhateverChecksABox() {
     // What the report reads agrees with what the form shows.
     toggle(m_form->CheckBoxWaterNo);
     QVERIFY(!m_form->formValues().waterYes);
+}
+
+void TestTankForm::answerBoxesNameTheirQuestion() {
+    const auto names = [this] {
+        QStringList list;
+        for (QCheckBox *box : {m_form->CheckBoxWaterYes, m_form->CheckBoxWaterNo,
+                               m_form->CheckBoxDepressedYes, m_form->CheckBoxCleanBeforeNo})
+            list.append(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name));
+        return list;
+    };
+    QCOMPARE(names(), (QStringList{"Water level increase after the control: Yes",
+                                   "Water level increase after the control: No",
+                                   "Vacuum drop During Test: Yes",
+                                   "Tank or compartment Cleaned before test: No"}));
+    Form1->French1->trigger();
+    QCOMPARE(names().front(), QStringLiteral("Hausse du niveau d'eau après le contrôle: Oui"));
 }
 
 void TestTankForm::commentKeepsFiveLines() {
