@@ -32,6 +32,9 @@ QPushButton *newButton(QWidget *parent, const char *name) {
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setMinimumWidth(90);
+    // Return presses a focused button, as Space does; outside a dialog a
+    // button only does so when asked.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -133,9 +136,14 @@ QWidget *TForm1::buildSelectionColumn() {
     column->setFixedWidth(kColumnWidth);
     column->setFrameShape(QFrame::Box);
     column->setAutoFillBackground(true);
+    // A white column whatever the desktop's colours: its texts are then
+    // black, or a dark palette's light text would vanish on it.
     QPalette palette = column->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::Base, Qt::white);
+    for (const auto role : {QPalette::Window, QPalette::Base})
+        palette.setColor(role, Qt::white);
+    for (const auto role : {QPalette::WindowText, QPalette::Text})
+        palette.setColor(role, Qt::black);
+    palette.setColor(QPalette::PlaceholderText, Qt::darkGray);
     column->setPalette(palette);
 
     ComboBoxRef = new QComboBox(column);

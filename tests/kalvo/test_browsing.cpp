@@ -8,6 +8,7 @@
 #include "kalvo/services/application.h"
 #include "kalvo/store/tmd.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -68,6 +69,9 @@ private slots:
     void getDataFailureIsShownAndProgramGoesOn();
     void aboutBox();
     void closingFreesTheSurveys();
+    void keysPressAFocusedButton_data();
+    void keysPressAFocusedButton();
+    void contactTextReadableOnADarkDesktop();
 
 private:
     std::unique_ptr<KalvoFixture> m_kalvo;
@@ -123,8 +127,7 @@ void TestBrowsing::openDialogAsksInDataBelowTheProgramFolder() {
     QCOMPARE(asked[0].file.caption, QStringLiteral("Select a file to open"));
     QCOMPARE(QFileInfo(asked[0].file.folder).canonicalFilePath(),
              QFileInfo(m_kalvo->programFolder() + QStringLiteral("/Data")).canonicalFilePath());
-    QCOMPARE(asked[0].file.filter,
-             QStringLiteral("VEK files (*.vek);;TXT files (*.txt)"));
+    QCOMPARE(asked[0].file.filter, QStringLiteral("VEK files (*.vek);;TXT files (*.txt)"));
     QCOMPARE(asked[0].file.defaultSuffix, QStringLiteral("vek"));
 }
 
@@ -291,6 +294,45 @@ void TestBrowsing::closingFreesTheSurveys() {
     QVERIFY(!Form1->isVisible());
     QCOMPARE(MD->surveyCount(), 0);
     QVERIFY(m_kalvo->platform().requestsOf(ScriptedPlatform::Kind::Message).empty());
+}
+
+void TestBrowsing::keysPressAFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestBrowsing::keysPressAFocusedButton() {
+    QFETCH(int, key);
+    Form1->activateWindow();
+    Form1->Button6->setFocus();
+    QTest::keyClick(Form1->Button6, Qt::Key(key));
+    const QStringList boxes = m_kalvo->platform().messages();
+    QCOMPARE(boxes, QStringList{"KALVO - Graphs & Measurements\nVersion: 3.11"});
+}
+
+void TestBrowsing::contactTextReadableOnADarkDesktop() {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(35, 35, 35));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    // Far apart in lightness: text on its background, wherever the column shows text.
+    const auto contrast = [](const QWidget *widget, QPalette::ColorRole text,
+                             QPalette::ColorRole background) {
+        return std::abs(widget->palette().color(text).lightness() -
+                        widget->palette().color(background).lightness());
+    };
+    for (const QTextEdit *box : {Form1->RichEdit2, Form1->RichEdit3})
+        QVERIFY2(contrast(box, QPalette::Text, QPalette::Base) > 150,
+                 qPrintable(box->objectName()));
+    // The survey text pane keeps the desktop's own colours.
+    QCOMPARE(Form1->RichEdit1->palette().color(QPalette::Base), QColor(35, 35, 35));
+    QApplication::setPalette(before);
 }
 
 QTEST_MAIN(TestBrowsing)
