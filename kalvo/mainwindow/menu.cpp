@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStringListModel>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -153,6 +154,9 @@ QWidget *TForm1::buildSelectionColumn() {
     ComboBox->setObjectName(QStringLiteral("ComboBox"));
     ComboBox->setAccessibleName(QStringLiteral("Date and time"));
     for (QComboBox *list : {ComboBoxRef, ComboBox}) {
+        // A document may hold 100,000 surveys: one list of texts, set as a
+        // whole, instead of an item object per entry.
+        list->setModel(new QStringListModel(list));
         list->setEditable(false);
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         list->setMaxVisibleItems(20);

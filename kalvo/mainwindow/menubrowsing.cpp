@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSet>
+#include <QStringListModel>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -35,6 +36,11 @@ QString droppedFile(const QMimeData *data) {
         return {};
     const QUrl url = data->urls().constFirst();
     return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+// Replaces every entry of `list` at once (its model is a QStringListModel).
+void setEntries(QComboBox *list, const QStringList &texts) {
+    static_cast<QStringListModel *>(list->model())->setStringList(texts);
 }
 
 } // namespace
@@ -136,8 +142,8 @@ void TForm1::fillLists() {
             references.append(survey->reference());
         }
     }
-    ComboBox->addItems(dates);
-    ComboBoxRef->addItems(references);
+    setEntries(ComboBox, dates);
+    setEntries(ComboBoxRef, references);
     ComboBox->setCurrentIndex(-1);
     ComboBoxRef->setCurrentIndex(-1);
 }
@@ -169,7 +175,7 @@ void TForm1::ComboBoxRefSelect(int index) {
             m_entrySurveys.push_back(survey.get());
         }
     }
-    ComboBox->addItems(dates);
+    setEntries(ComboBox, dates);
     ComboBox->setCurrentIndex(-1);
 }
 
