@@ -7,6 +7,7 @@
 #include "kalvofixture.h"
 
 #include "kalvo/graphs/graphsgui.h"
+#include "kalvo/graphs/sensorchartview.h"
 #include "kalvo/mainwindow/menu.h"
 #include "kalvo/reports/ownergui.h"
 #include "kalvo/services/application.h"
@@ -14,6 +15,8 @@
 #include "kalvo/store/tmd.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QChart>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -73,6 +76,17 @@ int main(int argc, char *argv[]) {
         Form3->resize(1280, 760);
         Form3->show();
         shoot(Form3, out, QStringLiteral("graphs-") + tag);
+        if (language == LanguageEnglish) {
+            // Zoomed on an odd rectangle, then at the window's smallest size.
+            const QRectF plot = Form3->ChartRed->chart()->plotArea();
+            Form3->ChartRed->chart()->zoomIn(QRectF(plot.left() + plot.width() * 0.27,
+                                                    plot.top() + plot.height() * 0.13,
+                                                    plot.width() * 0.31, plot.height() * 0.47));
+            shoot(Form3, out, QStringLiteral("graphs-zoomed-") + tag);
+            Form3->ChartRed->undoZoom();
+            Form3->resize(Form3->minimumSize());
+            shoot(Form3, out, QStringLiteral("graphs-small-") + tag);
+        }
         Form3->hide();
 
         Form2->show();
@@ -80,6 +94,19 @@ int main(int argc, char *argv[]) {
         Form2->hide();
 
         shootReportWindows(kalvo, out, tag);
+
+        if (language == LanguageEnglish) {
+            // The main window on a dark desktop.
+            const QPalette before = QApplication::palette();
+            QPalette dark = before;
+            for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+                dark.setColor(role, QColor(40, 40, 40));
+            for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                dark.setColor(role, QColor(230, 230, 230));
+            QApplication::setPalette(dark);
+            shoot(Form1, out, QStringLiteral("main-dark-") + tag);
+            QApplication::setPalette(before);
+        }
     }
     return 0;
 }
