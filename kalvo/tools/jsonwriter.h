@@ -1,0 +1,50 @@
+#pragma once
+#include <QStringView>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+class ByteSink;
+
+// Writes JSON as it goes, keys in the order they are given (QJsonObject would
+// sort them), through a buffer of its own that is handed to the sink whenever
+// it fills up. Nothing is allocated per value.
+class JsonWriter {
+public:
+    explicit JsonWriter(ByteSink &sink);
+    JsonWriter(const JsonWriter &) = delete;
+    JsonWriter &operator=(const JsonWriter &) = delete;
+    ~JsonWriter();
+
+    // `name` is written as it stands: plain ASCII without quotes or escapes.
+    void key(std::string_view name);
+    // UTF-16 text as escaped UTF-8.
+    void string(QStringView text);
+    void integer(int64_t value);
+    // The shortest form that reads back as `value` (std::to_chars).
+    void number(double value);
+    void boolean(bool value);
+    void null();
+    void open(char bracket);
+    void close(char bracket);
+    // Bytes outside the JSON value, such as a final line end.
+    void raw(std::string_view bytes);
+
+    // Hands the rest of the buffer to the sink; false when any write failed.
+    bool finish();
+
+private:
+    // Room for at least `size` (a few dozen at most) more bytes in the buffer.
+    char *reserve(size_t size);
+    void putChar(char c);
+    void put(std::string_view bytes);
+    void separate();
+    void flush();
+
+    ByteSink &m_sink;
+    std::unique_ptr<char[]> m_buffer;
+    char *m_pos;
+    char *m_end;
+    bool m_needComma = false;
+};
