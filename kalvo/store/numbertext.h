@@ -16,17 +16,21 @@ QString alignedValueText(double value);
 // written without going through QLocale.
 class NumberFormat {
 public:
+    // The longest text writeAligned gives: three blanks, a sign, 15 digits
+    // and a decimal separator.
+    static constexpr qsizetype kMaxShortChars = 20;
+
     // The default locale as it is now.
     NumberFormat();
 
     void append(QString &text, double value) const;
     void appendAligned(QString &text, double value) const;
+    // The text of appendAligned written from `out`, for a value that is a
+    // short decimal; returns its end, or nullptr for a value that needs
+    // appendAligned.
+    char16_t *writeAligned(char16_t *out, double value) const;
 
 private:
-    // Enough for a sign, 15 digits, a decimal separator and three blanks.
-    static constexpr qsizetype kMaxShortChars = 24;
-    // Writes the text of `value` from `out` and returns its end, or nullptr
-    // when `value` is no short decimal and needs the locale's own formatting.
     char16_t *writeShort(char16_t *out, double value) const;
     QString localeText(double value) const;
 
