@@ -36,10 +36,22 @@ public:
 
 private:
     // Room for at least `size` (a few dozen at most) more bytes in the buffer.
-    char *reserve(size_t size);
-    void putChar(char c);
+    char *reserve(size_t size) {
+        if (size_t(m_end - m_pos) < size)
+            flush();
+        return m_pos;
+    }
+    void putChar(char c) {
+        if (m_pos == m_end)
+            flush();
+        *m_pos++ = c;
+    }
+    void separate() {
+        if (m_needComma)
+            putChar(',');
+        m_needComma = false;
+    }
     void put(std::string_view bytes);
-    void separate();
     void flush();
 
     ByteSink &m_sink;

@@ -4,10 +4,12 @@
 #include "kalvo/tools/bytesink.h"
 #include "kalvo/tools/jsonwriter.h"
 #include "kalvo/tools/storejson.h"
+#include "samplevalues.h"
 
 #include <QFile>
 #include <QTest>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -71,6 +73,13 @@ private slots:
         // Each half of a pair is written on its own, as '?'.
         QTest::newRow("surrogates")
             << QString::fromUtf8("a\xF0\x9F\x98\x80z") + QChar(0xDC00) << QByteArray("\"a??z?\"");
+        // Long enough to be looked at eight units at a time.
+        QTest::newRow("long mixed text")
+            << QStringLiteral("Reference: TANK 12 \u00B0C") + QChar(0x7f) + QChar(0xD83D) +
+                   QChar(0xDE00) + QStringLiteral("\uFFFF plain text \"q\" back\\slash\r\n")
+            << QByteArray("\"Reference: TANK 12 \xC2\xB0"
+                          "C\x7f??\xEF\xBF\xBF plain text \\\"q\\\" "
+                          "back\\\\slash\\r\\n\"");
     }
     void strings() {
         QFETCH(QString, text);
@@ -131,6 +140,24 @@ private slots:
                  }),
                  QByteArray("{\"a\":[-9223372036854775808,9223372036854775807,0,23.4,-4.5,10,"
                             "1e+300,0.30000000000000004,true,false,null,{},[]],\"b\":\"x\"}\n"));
+    }
+
+    // Numbers read as std::to_chars writes them, whether or not they take the
+    // short way.
+    void numbersAsToCharsWritesThem() {
+        int checked = 0;
+        for (double value : sampleValues()) {
+            char expected[32];
+            const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+            const QByteArray text = written([&](JsonWriter &json) { json.number(value); });
+            if (text != QByteArray(expected, end - expected))
+                QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3")
+                                     .arg(value, 0, 'g', 17)
+                                     .arg(QString::fromLatin1(text),
+                                          QString::fromLatin1(expected, end - expected))));
+            ++checked;
+        }
+        QVERIFY(checked > 40000);
     }
 
     // Many small values: every one of them arrives, in order, across buffer
