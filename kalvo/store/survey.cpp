@@ -71,8 +71,8 @@ QString Survey::valuesText(char sensor) const {
             *end++ = ' ';
         end = std::to_chars(end, number + sizeof number - 1, n).ptr;
         *end++ = ')';
-        text.append(QLatin1StringView(number, end));
-        appendValueText(text, format, data.dataValue(), data.sensor());
+        appendValueText(text, format, data.dataValue(), data.sensor(),
+                        std::string_view(number, size_t(end - number)));
     }
     text += QLatin1Char('\n');
     return text;

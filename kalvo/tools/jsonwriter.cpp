@@ -141,18 +141,6 @@ void JsonWriter::put(std::string_view bytes) {
     }
 }
 
-void JsonWriter::key(std::string_view name) {
-    separate();
-    char *out = reserve(name.size() + 3);
-    *out++ = '"';
-    std::memcpy(out, name.data(), name.size());
-    out += name.size();
-    *out++ = '"';
-    *out++ = ':';
-    m_pos = out;
-    m_needComma = false;
-}
-
 void JsonWriter::string(QStringView text) {
     separate();
     putChar('"');
@@ -174,13 +162,6 @@ void JsonWriter::string(QStringView text) {
         m_pos = out;
     }
     putChar('"');
-    m_needComma = true;
-}
-
-void JsonWriter::integer(int64_t value) {
-    separate();
-    char *out = reserve(24);
-    m_pos = std::to_chars(out, m_end, value).ptr;
     m_needComma = true;
 }
 
@@ -213,17 +194,6 @@ void JsonWriter::boolean(bool value) {
 void JsonWriter::null() {
     separate();
     put("null");
-    m_needComma = true;
-}
-
-void JsonWriter::open(char bracket) {
-    separate();
-    putChar(bracket);
-    m_needComma = false;
-}
-
-void JsonWriter::close(char bracket) {
-    putChar(bracket);
     m_needComma = true;
 }
 

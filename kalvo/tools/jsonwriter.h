@@ -1,7 +1,9 @@
 #pragma once
 #include <QStringView>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -17,17 +19,39 @@ public:
     JsonWriter &operator=(const JsonWriter &) = delete;
     ~JsonWriter();
 
-    // `name` is written as it stands: plain ASCII without quotes or escapes.
-    void key(std::string_view name);
+    // `name` is written as it stands: plain ASCII without quotes or escapes,
+    // a few dozen characters at most.
+    void key(std::string_view name) {
+        separate();
+        char *out = reserve(name.size() + 3);
+        *out++ = '"';
+        std::memcpy(out, name.data(), name.size());
+        out += name.size();
+        *out++ = '"';
+        *out++ = ':';
+        m_pos = out;
+        m_needComma = false;
+    }
     // UTF-16 text as escaped UTF-8.
     void string(QStringView text);
-    void integer(int64_t value);
+    void integer(int64_t value) {
+        separate();
+        m_pos = std::to_chars(reserve(24), m_end, value).ptr;
+        m_needComma = true;
+    }
     // The shortest form that reads back as `value` (std::to_chars).
     void number(double value);
     void boolean(bool value);
     void null();
-    void open(char bracket);
-    void close(char bracket);
+    void open(char bracket) {
+        separate();
+        putChar(bracket);
+        m_needComma = false;
+    }
+    void close(char bracket) {
+        putChar(bracket);
+        m_needComma = true;
+    }
     // Bytes outside the JSON value, such as a final line end.
     void raw(std::string_view bytes);
 
