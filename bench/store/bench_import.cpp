@@ -2,6 +2,7 @@
 // throughput, the peak memory per stored value, and the time `wc -l` takes on
 // the same file for comparison. Run by hand: build/bench/store/bench_import
 
+#include "benchdocument.h"
 #include "kalvo/store/tmd.h"
 
 #include <QCoreApplication>
@@ -13,33 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <string>
 
 namespace {
-
-constexpr int kSurveys = 1000;
-constexpr int kValuesPerSurvey = 1000;
-
-void writeDocument(const QString &path) {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    char line[64];
-    for (int s = 0; s < kSurveys; ++s) {
-        out << "Survey started on Mon Mar 12 10:20:30 2007\n\n measurements = " << kValuesPerSurvey
-            << "\nSerial switchbox " << 100 + s % 7 << "\nSerial number SONVAR 2002\n"
-            << "Serial number PCB SONVAR 3003\nPressure = 300 mBar\n"
-            << "Base measurement for black sensor =  23.4\tdB\xB5V\n"
-            << "Base measurement for red sensor =  -4.5\tdB\xB5V\n"
-            << "Reference: TANK " << s << "\n";
-        for (int v = 0; v < kValuesPerSurvey; ++v) {
-            const int tenths = (v * 37 + s) % 1500 - 500;
-            std::snprintf(line, sizeof line, "%5.1f\tdB\xB5V \t%s sensor \n", tenths / 10.0,
-                          v % 2 ? "Black" : "Red");
-            out << line;
-        }
-        out << "\n\n\n\n";
-    }
-}
 
 // Kernel counters of this process, in kB.
 long statusKb(const char *field) {
@@ -75,9 +51,10 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.VEK"));
-    writeDocument(path);
+    if (!writeBenchDocument(path.toStdString()))
+        return std::fprintf(stderr, "cannot write %s\n", qPrintable(path)), 1;
     const double megabytes = QFileInfo(path).size() / 1e6;
-    const long values = long(kSurveys) * kValuesPerSurvey;
+    const long values = kBenchValues;
 
     const double wcSeconds = bestSeconds(5, [&] {
         QProcess wc;
@@ -90,12 +67,12 @@ int main(int argc, char *argv[]) {
     const long rssBefore = statusKb("VmRSS:");
     store.importSurveyDocument(path, false);
     const long peak = statusKb("VmHWM:");
-    if (store.surveyCount() != kSurveys)
+    if (store.surveyCount() != kBenchSurveys)
         return std::fprintf(stderr, "imported %d surveys\n", store.surveyCount()), 1;
 
     const double importSeconds = bestSeconds(5, [&] { store.importSurveyDocument(path, false); });
 
-    std::printf("document: %.1f MB, %ld values in %d surveys\n", megabytes, values, kSurveys);
+    std::printf("document: %.1f MB, %ld values in %d surveys\n", megabytes, values, kBenchSurveys);
     std::printf("import:   %.1f ms, %.0f MB/s\n", importSeconds * 1e3, megabytes / importSeconds);
     std::printf("wc -l:    %.1f ms (process start included); import / wc -l = %.1f\n",
                 wcSeconds * 1e3, importSeconds / wcSeconds);

@@ -1,13 +1,15 @@
 #include "kalvo/store/data.h"
 
-#include "kalvo/store/numbertext.h"
+#include "kalvo/store/valuetext.h"
 
 QString Data::valueText() const {
-    return alignedValueText(m_dataValue) + QStringLiteral("\tdB\u00B5V ") +
-           (m_sensor == 'B' ? QStringLiteral("Black sensor") : QStringLiteral("Red sensor")) +
-           QLatin1Char('\n');
+    QString text;
+    appendValueText(text, NumberFormat(), m_dataValue, m_sensor);
+    return text;
 }
 
 QString Data::valueLine() const {
-    return alignedValueText(m_dataValue) + QLatin1Char('\n');
+    QString text;
+    appendValueLine(text, NumberFormat(), m_dataValue);
+    return text;
 }

@@ -1,16 +1,25 @@
 #include "kalvo/store/survey.h"
 
 #include "kalvo/store/numberparse.h"
-#include "kalvo/store/numbertext.h"
 #include "kalvo/store/surveydate.h"
+#include "kalvo/store/valuetext.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace {
 
-QString baseText(double value, bool absent) {
-    return absent ? QStringLiteral("--.-") : numberText(value);
+// Characters per value line, blanks and number included, with some to spare:
+// a survey's text is allocated once.
+constexpr qsizetype kValueLineChars = 36;
+
+QString baseText(const NumberFormat &format, double value, bool absent) {
+    if (absent)
+        return QStringLiteral("--.-");
+    QString text;
+    format.append(text, value);
+    return text;
 }
 
 } // namespace
@@ -20,38 +29,50 @@ size_t Survey::listedCount() const {
 }
 
 QString Survey::surveyText() const {
-    QString text = QStringLiteral("Survey started on ") + m_surveyDate + QStringLiteral("\n\n");
+    const NumberFormat format;
+    const size_t listed = listedCount();
+    QString text;
+    text.reserve(qsizetype(listed) * kValueLineChars + 256);
+    text += QStringLiteral("Survey started on ") + m_surveyDate + QStringLiteral("\n\n");
     text += QStringLiteral("Measurements number = ") + QString::number(m_nbMeasurements) +
             QLatin1Char('\n');
     text += QStringLiteral("Pressure = ") + QString::number(m_pressure) + QStringLiteral(" mBar\n");
     if (!m_noBaseValues) {
         text += QStringLiteral("Base measurement for black sensor = ") +
-                baseText(m_blackValue, m_noBlackBase) + QStringLiteral(" db\u00B5V\n");
+                baseText(format, m_blackValue, m_noBlackBase) + QStringLiteral(" db\u00B5V\n");
         text += QStringLiteral("Base measurement for red sensor = ") +
-                baseText(m_redValue, m_noRedBase) + QStringLiteral(" db\u00B5V\n");
+                baseText(format, m_redValue, m_noRedBase) + QStringLiteral(" db\u00B5V\n");
     }
     text += QStringLiteral("Reference= ") + m_reference + QLatin1Char('\n');
-    const size_t listed = listedCount();
     for (size_t i = 0; i < listed; ++i)
-        text += m_dataList[i].valueText();
+        appendValueText(text, format, m_dataList[i].dataValue(), m_dataList[i].sensor());
     text += QLatin1Char('\n');
     return text;
 }
 
 QString Survey::valuesText(char sensor) const {
-    QString text;
+    const NumberFormat format;
     const size_t listed = listedCount();
+    QString text;
     int n = 0;
     for (size_t i = 0; i < listed; ++i) {
         const Data &data = m_dataList[i];
         if (data.sensor() != sensor)
             continue;
+        if (n == 0)
+            text.reserve(qsizetype(listed - i) * (kValueLineChars + 8));
         ++n;
+        // "  1)" to " 99)", then "100)" and wider.
+        char number[16];
+        char *end = number;
         if (n < 10)
-            text += QStringLiteral("  ");
-        else if (n < 100)
-            text += QLatin1Char(' ');
-        text += QString::number(n) + QLatin1Char(')') + data.valueText();
+            *end++ = ' ';
+        if (n < 100)
+            *end++ = ' ';
+        end = std::to_chars(end, number + sizeof number - 1, n).ptr;
+        *end++ = ')';
+        appendValueText(text, format, data.dataValue(), data.sensor(),
+                        std::string_view(number, size_t(end - number)));
     }
     text += QLatin1Char('\n');
     return text;

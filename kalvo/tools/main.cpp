@@ -4,12 +4,14 @@
 #include "common/commandline.h"
 #include "kalvo/store/importfailure.h"
 #include "kalvo/store/tmd.h"
+#include "kalvo/tools/bytesink.h"
 #include "kalvo/tools/storejson.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
@@ -40,7 +42,12 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(arguments.first()), failure.what());
         return 1;
     }
-    const QByteArray json = storeToJson(store);
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    FileSink out(stdout);
+    if (!writeStoreJson(store, out)) {
+        // A full disk or a closed pipe must not pass for a complete store.
+        std::fprintf(stderr, "kalvo-inspect: cannot write the standard output: %s\n",
+                     out.error() != 0 ? std::strerror(out.error()) : "write error");
+        return 1;
+    }
+    return 0;
 }

@@ -1,100 +1,15 @@
 #include "kalvo/tools/storejson.h"
 
 #include "kalvo/store/tmd.h"
+#include "kalvo/tools/bytesink.h"
+#include "kalvo/tools/jsonwriter.h"
 
-#include <charconv>
-#include <functional>
 #include <stdexcept>
 
 namespace {
 
-// A small streaming writer: QJsonObject would sort the keys.
-class JsonWriter {
-public:
-    QByteArray &out() { return m_out; }
-
-    void key(const char *name) {
-        separate();
-        m_out += '"';
-        m_out += name;
-        m_out += "\":";
-        m_needComma = false;
-    }
-    void string(const QString &text) {
-        separate();
-        m_out += '"';
-        for (char16_t c : text.toStdU16String()) {
-            switch (c) {
-            case u'"':
-                m_out += "\\\"";
-                break;
-            case u'\\':
-                m_out += "\\\\";
-                break;
-            case u'\n':
-                m_out += "\\n";
-                break;
-            case u'\r':
-                m_out += "\\r";
-                break;
-            case u'\t':
-                m_out += "\\t";
-                break;
-            default:
-                if (c < 0x20)
-                    m_out +=
-                        QByteArray("\\u00") + QByteArray::number(int(c), 16).rightJustified(2, '0');
-                else
-                    m_out += QString(QChar(c)).toUtf8();
-            }
-        }
-        m_out += '"';
-        m_needComma = true;
-    }
-    void integer(qint64 value) {
-        separate();
-        m_out += QByteArray::number(value);
-        m_needComma = true;
-    }
-    void number(double value) {
-        separate();
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        m_out.append(buffer, result.ptr - buffer);
-        m_needComma = true;
-    }
-    void boolean(bool value) {
-        separate();
-        m_out += value ? "true" : "false";
-        m_needComma = true;
-    }
-    void null() {
-        separate();
-        m_out += "null";
-        m_needComma = true;
-    }
-    void open(char bracket) {
-        separate();
-        m_out += bracket;
-        m_needComma = false;
-    }
-    void close(char bracket) {
-        m_out += bracket;
-        m_needComma = true;
-    }
-
-private:
-    void separate() {
-        if (m_needComma)
-            m_out += ',';
-        m_needComma = false;
-    }
-    QByteArray m_out;
-    bool m_needComma = false;
-};
-
 // A rendering that raises its conversion error is written as null.
-void rendering(JsonWriter &json, const char *name, const std::function<QString()> &render) {
+template <typename Render> void rendering(JsonWriter &json, const char *name, Render render) {
     json.key(name);
     try {
         json.string(render());
@@ -138,7 +53,9 @@ void writeSurvey(JsonWriter &json, const Survey &survey) {
         json.key("dataValue");
         json.number(data.dataValue());
         json.key("sensor");
-        json.string(QString(QChar(data.sensor())));
+        // The sensor letter reads as Latin-1, as QChar(char) takes it.
+        const char16_t sensor = uchar(data.sensor());
+        json.string(QStringView(&sensor, 1));
         json.close('}');
     }
     json.close(']');
@@ -154,8 +71,8 @@ void writeSurvey(JsonWriter &json, const Survey &survey) {
 
 } // namespace
 
-QByteArray storeToJson(const TMD &store) {
-    JsonWriter json;
+bool writeStoreJson(const TMD &store, ByteSink &sink) {
+    JsonWriter json(sink);
     json.open('{');
     json.key("hardware");
     json.open('[');
@@ -174,10 +91,20 @@ QByteArray storeToJson(const TMD &store) {
     json.close(']');
     json.key("surveys");
     json.open('[');
-    for (const auto &survey : store.surveyList())
+    for (const auto &survey : store.surveyList()) {
+        // No use rendering the rest for an output that is gone.
+        if (sink.failed())
+            return false;
         writeSurvey(json, *survey);
+    }
     json.close(']');
     json.close('}');
-    json.out() += '\n';
-    return json.out();
+    json.raw("\n");
+    return json.finish();
+}
+
+QByteArray storeToJson(const TMD &store) {
+    ByteArraySink sink;
+    writeStoreJson(store, sink);
+    return sink.bytes();
 }

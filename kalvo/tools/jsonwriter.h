@@ -1,0 +1,86 @@
+#pragma once
+#include <QStringView>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+class ByteSink;
+
+// Writes JSON as it goes, keys in the order they are given (QJsonObject would
+// sort them), through a buffer of its own that is handed to the sink whenever
+// it fills up. Nothing is allocated per value.
+class JsonWriter {
+public:
+    explicit JsonWriter(ByteSink &sink);
+    JsonWriter(const JsonWriter &) = delete;
+    JsonWriter &operator=(const JsonWriter &) = delete;
+    ~JsonWriter();
+
+    // `name` is written as it stands: plain ASCII without quotes or escapes,
+    // a few dozen characters at most.
+    void key(std::string_view name) {
+        separate();
+        char *out = reserve(name.size() + 3);
+        *out++ = '"';
+        std::memcpy(out, name.data(), name.size());
+        out += name.size();
+        *out++ = '"';
+        *out++ = ':';
+        m_pos = out;
+        m_needComma = false;
+    }
+    // UTF-16 text as escaped UTF-8.
+    void string(QStringView text);
+    void integer(int64_t value) {
+        separate();
+        m_pos = std::to_chars(reserve(24), m_end, value).ptr;
+        m_needComma = true;
+    }
+    // The shortest form that reads back as `value` (std::to_chars).
+    void number(double value);
+    void boolean(bool value);
+    void null();
+    void open(char bracket) {
+        separate();
+        putChar(bracket);
+        m_needComma = false;
+    }
+    void close(char bracket) {
+        putChar(bracket);
+        m_needComma = true;
+    }
+    // Bytes outside the JSON value, such as a final line end.
+    void raw(std::string_view bytes);
+
+    // Hands the rest of the buffer to the sink; false when any write failed.
+    bool finish();
+
+private:
+    // Room for at least `size` (a few dozen at most) more bytes in the buffer.
+    char *reserve(size_t size) {
+        if (size_t(m_end - m_pos) < size)
+            flush();
+        return m_pos;
+    }
+    void putChar(char c) {
+        if (m_pos == m_end)
+            flush();
+        *m_pos++ = c;
+    }
+    void separate() {
+        if (m_needComma)
+            putChar(',');
+        m_needComma = false;
+    }
+    void put(std::string_view bytes);
+    void flush();
+
+    ByteSink &m_sink;
+    std::unique_ptr<char[]> m_buffer;
+    char *m_pos;
+    char *m_end;
+    bool m_needComma = false;
+};
