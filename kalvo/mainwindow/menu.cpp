@@ -2,6 +2,7 @@
 
 #include "common/programpaths.h"
 #include "common/ui/platformservice.h"
+#include "kalvo/mainwindow/surveyentrymodel.h"
 #include "kalvo/mainwindow/tankpicture.h"
 #include "kalvo/reports/ownergui.h"
 #include "kalvo/services/application.h"
@@ -153,10 +154,13 @@ QWidget *TForm1::buildSelectionColumn() {
     ComboBox = new QComboBox(column);
     ComboBox->setObjectName(QStringLiteral("ComboBox"));
     ComboBox->setAccessibleName(QStringLiteral("Date and time"));
+    // A document may hold 100,000 surveys: the dates are read from the
+    // surveys as they are shown, the references are one list of texts; no
+    // item object per entry.
+    m_entries = new SurveyEntryModel(ComboBox);
+    ComboBox->setModel(m_entries);
+    ComboBoxRef->setModel(new QStringListModel(ComboBoxRef));
     for (QComboBox *list : {ComboBoxRef, ComboBox}) {
-        // A document may hold 100,000 surveys: one list of texts, set as a
-        // whole, instead of an item object per entry.
-        list->setModel(new QStringListModel(list));
         list->setEditable(false);
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         list->setMaxVisibleItems(20);
@@ -275,7 +279,7 @@ void TForm1::closeEvent(QCloseEvent *event) {
 
 void TForm1::FormClose() {
     // The lists refer to the records that are freed now.
-    m_entrySurveys.clear();
+    m_entries->clear();
     MD->clearSurveys();
 }
 

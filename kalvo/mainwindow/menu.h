@@ -13,6 +13,7 @@ class QMenu;
 class QPushButton;
 class QTextEdit;
 class Survey;
+class SurveyEntryModel;
 class TankPicture;
 class WindowTranslator;
 
@@ -80,7 +81,7 @@ private:
     QActionGroup *m_languageGroup = nullptr;
     int m_promptIds = -1;
     bool m_shownOnce = false;
-    // The survey of each ComboBox entry; the ComboBoxRef entries' first
+    // The surveys of the ComboBox entries; the ComboBoxRef entries' first
     // surveys are not kept, nothing uses them.
-    std::vector<Survey *> m_entrySurveys;
+    SurveyEntryModel *m_entries = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "common/programpaths.h"
 #include "common/ui/platformservice.h"
 #include "kalvo/graphs/graphsgui.h"
+#include "kalvo/mainwindow/surveyentrymodel.h"
 #include "kalvo/services/application.h"
 #include "kalvo/services/forms.h"
 #include "kalvo/services/preferences.h"
@@ -84,14 +85,13 @@ void TForm1::openDocument(const QString &path) {
     Button1->setEnabled(false);
     showLoading();
     // The import frees the surveys the entries refer to.
-    m_entrySurveys.clear();
+    m_entries->clear();
     try {
         MD->importSurveyDocument(path, noBase);
         fillLists();
     } catch (...) {
-        ComboBox->clear();
+        m_entries->clear();
         ComboBoxRef->clear();
-        m_entrySurveys.clear();
         RichEdit1->clear();
         MD->clearSurveys();
         showPrompt(3);
@@ -125,33 +125,31 @@ void TForm1::dropEvent(QDropEvent *event) {
 void TForm1::fillLists() {
     const QSignalBlocker quietDates(ComboBox);
     const QSignalBlocker quietReferences(ComboBoxRef);
-    ComboBoxRef->clear();
-    ComboBox->clear();
-    QStringList dates;
+    // Every survey by date and time, in document order.
+    const auto &surveys = MD->surveyList();
+    std::vector<Survey *> entries;
+    entries.reserve(surveys.size());
+    for (const auto &survey : surveys)
+        entries.push_back(survey.get());
+    m_entries->setSurveys(std::move(entries));
+    // Every reference once without regard to case, spelled as its first
+    // survey spells it.
     QStringList references;
     QSet<QString> foldedReferences;
-    const auto &surveys = MD->surveyList();
-    dates.reserve(qsizetype(surveys.size()));
-    m_entrySurveys.reserve(surveys.size());
-    for (const auto &survey : surveys) {
-        dates.append(survey->surveyDate());
-        m_entrySurveys.push_back(survey.get());
-        const QString folded = survey->reference().toCaseFolded();
+    for (const QString &reference : MD->referenceSpellings()) {
+        const QString folded = reference.toCaseFolded();
         if (!foldedReferences.contains(folded)) {
             foldedReferences.insert(folded);
-            references.append(survey->reference());
+            references.append(reference);
         }
     }
-    setEntries(ComboBox, dates);
     setEntries(ComboBoxRef, references);
     ComboBox->setCurrentIndex(-1);
     ComboBoxRef->setCurrentIndex(-1);
 }
 
 Survey *TForm1::surveyOfEntry(int index) const {
-    if (index < 0 || size_t(index) >= m_entrySurveys.size())
-        return nullptr;
-    return m_entrySurveys[size_t(index)];
+    return m_entries->survey(index);
 }
 
 void TForm1::ComboBoxSelect(int index) {
@@ -166,16 +164,11 @@ void TForm1::ComboBoxSelect(int index) {
 void TForm1::ComboBoxRefSelect(int index) {
     const QString reference = ComboBoxRef->itemText(index);
     const QSignalBlocker quiet(ComboBox);
-    ComboBox->clear();
-    m_entrySurveys.clear();
-    QStringList dates;
-    for (const auto &survey : MD->surveyList()) {
-        if (survey->reference() == reference) {
-            dates.append(survey->surveyDate());
-            m_entrySurveys.push_back(survey.get());
-        }
-    }
-    setEntries(ComboBox, dates);
+    std::vector<Survey *> entries;
+    for (const auto &survey : MD->surveyList())
+        if (survey->reference() == reference)
+            entries.push_back(survey.get());
+    m_entries->setSurveys(std::move(entries));
     ComboBox->setCurrentIndex(-1);
 }
 

@@ -11,6 +11,8 @@ void TMD::importSurveyDocument(const QString &fileName, bool noBase) {
 void TMD::clearSurveys() {
     m_surveyList.clear();
     m_hardwareList.clear();
+    m_referenceSpellings.clear();
+    m_knownReferences.clear();
 }
 
 Hardware &TMD::addOrFindHardware(std::unique_ptr<Hardware> hardware) {
@@ -23,6 +25,13 @@ Hardware &TMD::addOrFindHardware(std::unique_ptr<Hardware> hardware) {
 }
 
 Survey &TMD::appendSurvey(std::unique_ptr<Survey> survey) {
+    const auto known = m_knownReferences.constFind(survey->reference());
+    if (known != m_knownReferences.cend()) {
+        survey->setReference(*known);
+    } else {
+        m_knownReferences.insert(survey->reference());
+        m_referenceSpellings.append(survey->reference());
+    }
     m_surveyList.push_back(std::move(survey));
     return *m_surveyList.back();
 }

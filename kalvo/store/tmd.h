@@ -2,7 +2,9 @@
 #include "kalvo/store/hardware.h"
 #include "kalvo/store/survey.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -30,11 +32,18 @@ public:
     // The set of `hardware` as stored: an entry with the same three serial
     // numbers, or `hardware` itself appended with the next id.
     Hardware &addOrFindHardware(std::unique_ptr<Hardware> hardware);
+    // Stores `survey` last. Surveys of the same reference share one text.
     Survey &appendSurvey(std::unique_ptr<Survey> survey);
+    // Every spelling of reference of the stored surveys, once, in the order
+    // of their first survey: what a list of references is made from without
+    // visiting every survey.
+    const QStringList &referenceSpellings() const { return m_referenceSpellings; }
 
 private:
     std::vector<std::unique_ptr<Hardware>> m_hardwareList;
     std::vector<std::unique_ptr<Survey>> m_surveyList;
+    QStringList m_referenceSpellings;
+    QSet<QString> m_knownReferences;
 };
 
 // The application's one store, created at start-up before any window.

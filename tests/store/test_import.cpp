@@ -153,6 +153,24 @@ private slots:
         QCOMPARE(store.surveyCount(), 0);
     }
 
+    void referenceSpellingsInOrderOfFirstSurvey() {
+        const QByteArray date = "Mon Mar 12 10:20:30 2007";
+        const Document document(block(date, {}, "TANK 1") + block(date, {}, "tank 1") +
+                                block(date, {}, "TANK 1") + block(date, {}, "") +
+                                block(date, {}, "PIPE"));
+        TMD store;
+        store.importSurveyDocument(document.path(), false);
+        QCOMPARE(store.referenceSpellings(), (QStringList{"TANK 1", "tank 1", "", "PIPE"}));
+        // Surveys of one reference share its text.
+        QCOMPARE(store.surveyAt(2).reference(), QStringLiteral("TANK 1"));
+        QVERIFY(store.surveyAt(2).reference().constData() ==
+                store.surveyAt(0).reference().constData());
+        store.importSurveyDocument(dataFile("no_base_crlf.txt"), true);
+        QCOMPARE(store.referenceSpellings(), QStringList{"PIPE 2"});
+        store.clearSurveys();
+        QVERIFY(store.referenceSpellings().isEmpty());
+    }
+
     // Documents that end the import early but without error.
     void shortDocuments_data() {
         QTest::addColumn<QByteArray>("bytes");
