@@ -3,6 +3,7 @@
 #include "kalvo/mainwindow/menu.h"
 #include "kalvo/services/preferences.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -48,4 +49,18 @@ void KalvoFixture::showMainWindow() {
 void KalvoFixture::openDocument(const QString &path) {
     m_platform->queueFileName(path);
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+}
+
+DarkDesktop::DarkDesktop() : m_before(QApplication::palette()) {
+    QPalette dark = m_before;
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+}
+
+DarkDesktop::~DarkDesktop() {
+    QApplication::setPalette(m_before);
 }

@@ -6,9 +6,25 @@
 #include "common/ui/scriptedplatform.h"
 #include "kalvo/mainwindow/kalvoforms.h"
 
+#include <QPalette>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+
+// A dark desktop's colours (light text on dark grey) in the application for
+// as long as it lives; the colours before come back after.
+class DarkDesktop {
+public:
+    DarkDesktop();
+    ~DarkDesktop();
+    DarkDesktop(const DarkDesktop &) = delete;
+    DarkDesktop &operator=(const DarkDesktop &) = delete;
+
+    static constexpr int kBackgroundGrey = 35;
+
+private:
+    QPalette m_before;
+};
 
 class KalvoFixture {
 public:

@@ -96,16 +96,8 @@ int main(int argc, char *argv[]) {
         shootReportWindows(kalvo, out, tag);
 
         if (language == LanguageEnglish) {
-            // The main window on a dark desktop.
-            const QPalette before = QApplication::palette();
-            QPalette dark = before;
-            for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-                dark.setColor(role, QColor(40, 40, 40));
-            for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-                dark.setColor(role, QColor(230, 230, 230));
-            QApplication::setPalette(dark);
+            const DarkDesktop dark;
             shoot(Form1, out, QStringLiteral("main-dark-") + tag);
-            QApplication::setPalette(before);
         }
     }
     return 0;

@@ -313,14 +313,7 @@ void TestBrowsing::keysPressAFocusedButton() {
 }
 
 void TestBrowsing::contactTextReadableOnADarkDesktop() {
-    const QPalette before = QApplication::palette();
-    QPalette dark = before;
-    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        dark.setColor(role, QColor(35, 35, 35));
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        dark.setColor(role, QColor(235, 235, 235));
-    QApplication::setPalette(dark);
-    QCoreApplication::processEvents();
+    const DarkDesktop dark;
     // Far apart in lightness: text on its background, wherever the column shows text.
     const auto contrast = [](const QWidget *widget, QPalette::ColorRole text,
                              QPalette::ColorRole background) {
@@ -331,8 +324,8 @@ void TestBrowsing::contactTextReadableOnADarkDesktop() {
         QVERIFY2(contrast(box, QPalette::Text, QPalette::Base) > 150,
                  qPrintable(box->objectName()));
     // The survey text pane keeps the desktop's own colours.
-    QCOMPARE(Form1->RichEdit1->palette().color(QPalette::Base), QColor(35, 35, 35));
-    QApplication::setPalette(before);
+    QCOMPARE(Form1->RichEdit1->palette().color(QPalette::Base).lightness(),
+             DarkDesktop::kBackgroundGrey);
 }
 
 QTEST_MAIN(TestBrowsing)
