@@ -16,25 +16,35 @@
 // The aligned texts of one survey's values (NumberFormat::appendAligned), kept
 // as escaped UTF-8: each value's text is made once, when the value itself is
 // written, and is then copied into the survey text and the sensor's list.
+// A text is held in a slot of 16 bytes, copied whole, unless it is longer
+// than the instrument's values ever are.
 class EscapedValueTexts {
 public:
+    struct Slot {
+        static constexpr uint8_t kInlineBytes = 15;
+        // Past kInlineBytes, `bytes` holds the offset and size of the text in
+        // the long texts.
+        char bytes[kInlineBytes];
+        uint8_t size;
+    };
+    static_assert(sizeof(Slot) == 16);
+
     // Forgets the texts, keeping the room they took, for the next survey.
     void clear() {
-        m_bytes.clear();
-        m_ends.clear();
+        m_slots.clear();
+        m_long.clear();
     }
     // Adds the text of the next value of the list; `decimal` is
     // shortDecimal(value).
     void add(const NumberFormat &format, double value, const std::optional<ShortDecimal> &decimal);
-    size_t size() const { return m_ends.size(); }
-    std::string_view operator[](size_t index) const {
-        const uint32_t begin = index == 0 ? 0 : m_ends[index - 1];
-        return std::string_view(m_bytes.data() + begin, m_ends[index] - begin);
-    }
+    size_t size() const { return m_slots.size(); }
+    const Slot &slot(size_t index) const { return m_slots[index]; }
+    // The text of a slot of more than kInlineBytes.
+    std::string_view longText(const Slot &slot) const;
 
 private:
-    std::string m_bytes;
-    std::vector<uint32_t> m_ends;
+    std::vector<Slot> m_slots;
+    std::string m_long;
 };
 
 // The output of writeSurveyText and writeValuesText (surveytext.h) that writes
@@ -51,16 +61,26 @@ public:
     void appendPlain(std::string_view text) { m_json.escapedPart(text); }
     void appendAligned(const NumberFormat &, size_t index, double) {
         Q_ASSERT(index < m_values.size());
-        m_json.escapedPart(m_values[index]);
+        const EscapedValueTexts::Slot &slot = m_values.slot(index);
+        if (slot.size <= EscapedValueTexts::Slot::kInlineBytes)
+            m_json.escapedBlock<sizeof slot>(reinterpret_cast<const char *>(&slot), slot.size);
+        else
+            m_json.escapedPart(m_values.longText(slot));
     }
     void appendLineEnd(char sensor) {
-        m_json.escapedPart(sensor == 'B' ? kBlackLineEnd.view() : kRedLineEnd.view());
+        const auto &end = sensor == 'B' ? kBlackLineEnd : kRedLineEnd;
+        m_json.escapedBlock<kLineEndBlock>(end.bytes.data(), end.size);
     }
 
 private:
     static constexpr size_t kLineEndBytes = 24 * jsonescape::kMaxUnitBytes;
+    // Copied whole: room for either escaped line end.
+    static constexpr size_t kLineEndBlock = 32;
     static constexpr auto kBlackLineEnd = jsonescape::escaped<kLineEndBytes>(valueLineEnd('B'));
     static constexpr auto kRedLineEnd = jsonescape::escaped<kLineEndBytes>(valueLineEnd('R'));
+
+    static_assert(kBlackLineEnd.size <= kLineEndBlock && kRedLineEnd.size <= kLineEndBlock &&
+                  kLineEndBlock <= kLineEndBytes);
 
     JsonWriter &m_json;
     const EscapedValueTexts &m_values;

@@ -50,6 +50,16 @@ public:
     void stringPart(QStringView text);
     // Bytes that are already escaped UTF-8.
     void escapedPart(std::string_view bytes) { put(bytes); }
+    // The first `size` of Block bytes (a few dozen), already escaped; all
+    // Block of them are read and copied, which is quicker for short texts
+    // than a copy of just `size`.
+    template <size_t Block> void escapedBlock(const char *bytes, size_t size) {
+        static_assert(Block <= kMaxReserve);
+        Q_ASSERT(size <= Block);
+        char *out = reserve(Block);
+        std::memcpy(out, bytes, Block);
+        m_pos = out + size;
+    }
     void endString() {
         putChar('"');
         m_needComma = true;
@@ -82,6 +92,9 @@ public:
     bool finish();
 
 private:
+    // The most reserve() is asked for; far less than the buffer holds.
+    static constexpr size_t kMaxReserve = 256;
+
     // Room for at least `size` (a few dozen at most) more bytes in the buffer.
     char *reserve(size_t size) {
         if (size_t(m_end - m_pos) < size)
