@@ -33,11 +33,9 @@ QString NumberFormat::localeText(double value) const {
 // The general format is fixed-point for a short decimal unless it is below
 // 1e-4 (the exponent form of "%g"); those and every other value are left to
 // QLocale.
-char16_t *NumberFormat::writeShort(char16_t *out, double value) const {
-    if (!m_shortForm)
-        return nullptr;
-    const std::optional<ShortDecimal> decimal = shortDecimal(value);
-    if (!decimal)
+char16_t *NumberFormat::writeShort(char16_t *out,
+                                   const std::optional<ShortDecimal> &decimal) const {
+    if (!m_shortForm || !decimal)
         return nullptr;
     if (decimal->digits == 0) { // 0 and -0 both read "0"
         *out++ = u'0';
@@ -51,16 +49,17 @@ char16_t *NumberFormat::writeShort(char16_t *out, double value) const {
     return writeShortDecimal(out, *decimal, m_decimalPoint);
 }
 
-char16_t *NumberFormat::writeAligned(char16_t *out, double value) const {
+char16_t *NumberFormat::writeAligned(char16_t *out, double value,
+                                     const std::optional<ShortDecimal> &decimal) const {
     const qsizetype blanks = alignmentBlanks(value);
     for (qsizetype i = 0; i < blanks; ++i)
         out[i] = u' ';
-    return writeShort(out + blanks, value);
+    return writeShort(out + blanks, decimal);
 }
 
 void NumberFormat::append(QString &text, double value) const {
     char16_t buffer[kMaxShortChars];
-    if (const char16_t *end = writeShort(buffer, value))
+    if (const char16_t *end = writeShort(buffer, shortDecimal(value)))
         text.append(QStringView(buffer, end));
     else
         text += localeText(value);

@@ -1,6 +1,9 @@
 #pragma once
+#include "kalvo/store/shortdecimal.h"
+
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 // Number texts as the user reads them: general format, at most 15 significant
 // digits, no trailing zeros, the decimal separator of the user's locale and no
@@ -28,10 +31,16 @@ public:
     // The text of appendAligned written from `out`, for a value that is a
     // short decimal; returns its end, or nullptr for a value that needs
     // appendAligned.
-    char16_t *writeAligned(char16_t *out, double value) const;
+    char16_t *writeAligned(char16_t *out, double value) const {
+        return writeAligned(out, value, shortDecimal(value));
+    }
+    // The same, `decimal` being shortDecimal(value), found once by a caller
+    // that writes the value in other ways too.
+    char16_t *writeAligned(char16_t *out, double value,
+                           const std::optional<ShortDecimal> &decimal) const;
 
 private:
-    char16_t *writeShort(char16_t *out, double value) const;
+    char16_t *writeShort(char16_t *out, const std::optional<ShortDecimal> &decimal) const;
     QString localeText(double value) const;
 
     QLocale m_locale;

@@ -2,10 +2,10 @@
 
 #include "kalvo/store/numberparse.h"
 #include "kalvo/store/surveydate.h"
+#include "kalvo/store/surveytext.h"
 #include "kalvo/store/valuetext.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 namespace {
@@ -24,57 +24,51 @@ QString baseText(const NumberFormat &format, double value, bool absent) {
 
 } // namespace
 
+QString surveyTextHead(const Survey &survey, const NumberFormat &format) {
+    QString text = QStringLiteral("Survey started on ") + survey.surveyDate() +
+                   QStringLiteral("\n\n") + QStringLiteral("Measurements number = ") +
+                   QString::number(survey.nbMeasurements()) + QLatin1Char('\n') +
+                   QStringLiteral("Pressure = ") + QString::number(survey.pressure()) +
+                   QStringLiteral(" mBar\n");
+    if (!survey.noBaseValues()) {
+        text += QStringLiteral("Base measurement for black sensor = ") +
+                baseText(format, survey.blackValue(), survey.noBlackBase()) +
+                QStringLiteral(" db\u00B5V\n");
+        text += QStringLiteral("Base measurement for red sensor = ") +
+                baseText(format, survey.redValue(), survey.noRedBase()) +
+                QStringLiteral(" db\u00B5V\n");
+    }
+    text += QStringLiteral("Reference= ") + survey.reference() + QLatin1Char('\n');
+    return text;
+}
+
 size_t Survey::listedCount() const {
     return m_nbMeasurements <= 0 ? 0 : std::min(m_dataList.size(), size_t(m_nbMeasurements));
 }
 
 QString Survey::surveyText() const {
     const NumberFormat format;
-    const size_t listed = listedCount();
     QString text;
-    text.reserve(qsizetype(listed) * kValueLineChars + 256);
-    text += QStringLiteral("Survey started on ") + m_surveyDate + QStringLiteral("\n\n");
-    text += QStringLiteral("Measurements number = ") + QString::number(m_nbMeasurements) +
-            QLatin1Char('\n');
-    text += QStringLiteral("Pressure = ") + QString::number(m_pressure) + QStringLiteral(" mBar\n");
-    if (!m_noBaseValues) {
-        text += QStringLiteral("Base measurement for black sensor = ") +
-                baseText(format, m_blackValue, m_noBlackBase) + QStringLiteral(" db\u00B5V\n");
-        text += QStringLiteral("Base measurement for red sensor = ") +
-                baseText(format, m_redValue, m_noRedBase) + QStringLiteral(" db\u00B5V\n");
+    text.reserve(qsizetype(listedCount()) * kValueLineChars + 256);
+    {
+        QStringTextOut out(text);
+        writeSurveyText(out, *this, format);
     }
-    text += QStringLiteral("Reference= ") + m_reference + QLatin1Char('\n');
-    for (size_t i = 0; i < listed; ++i)
-        appendValueText(text, format, m_dataList[i].dataValue(), m_dataList[i].sensor());
-    text += QLatin1Char('\n');
     return text;
 }
 
 QString Survey::valuesText(char sensor) const {
     const NumberFormat format;
     const size_t listed = listedCount();
+    size_t count = 0;
+    for (size_t i = 0; i < listed; ++i)
+        count += m_dataList[i].sensor() == sensor ? 1 : 0;
     QString text;
-    int n = 0;
-    for (size_t i = 0; i < listed; ++i) {
-        const Data &data = m_dataList[i];
-        if (data.sensor() != sensor)
-            continue;
-        if (n == 0)
-            text.reserve(qsizetype(listed - i) * (kValueLineChars + 8));
-        ++n;
-        // "  1)" to " 99)", then "100)" and wider.
-        char number[16];
-        char *end = number;
-        if (n < 10)
-            *end++ = ' ';
-        if (n < 100)
-            *end++ = ' ';
-        end = std::to_chars(end, number + sizeof number - 1, n).ptr;
-        *end++ = ')';
-        appendValueText(text, format, data.dataValue(), data.sensor(),
-                        std::string_view(number, size_t(end - number)));
+    text.reserve(qsizetype(count) * (kValueLineChars + 8) + 1);
+    {
+        QStringTextOut out(text);
+        writeValuesText(out, *this, sensor, format);
     }
-    text += QLatin1Char('\n');
     return text;
 }
 

@@ -52,11 +52,11 @@ public:
     // Throws std::invalid_argument when the hour is not a number.
     QString time12Text() const;
     QString time24Text() const;
+    // The values that the texts show: the first nbMeasurements of the list.
+    size_t listedCount() const;
 
 private:
     QString valuesText(char sensor) const;
-    // The values that count: the first nbMeasurements of the list.
-    size_t listedCount() const;
 
     int32_t m_id = 0;
     int32_t m_hardwareId = 0;

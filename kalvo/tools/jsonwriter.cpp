@@ -2,6 +2,7 @@
 
 #include "kalvo/store/shortdecimal.h"
 #include "kalvo/tools/bytesink.h"
+#include "kalvo/tools/jsonescape.h"
 
 #include <array>
 #include <bit>
@@ -17,24 +18,8 @@
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
-// The longest form of one UTF-16 unit: "\u001f".
-constexpr size_t kMaxUnitBytes = 6;
-
-// For each ASCII character: 0 when it stands as it is, the letter after the
-// backslash for the short escapes, 'u' for the \u00XX form.
-constexpr std::array<char, 128> kEscapes = [] {
-    std::array<char, 128> escapes{};
-    for (int c = 0; c < 0x20; ++c)
-        escapes[size_t(c)] = 'u';
-    escapes['"'] = '"';
-    escapes['\\'] = '\\';
-    escapes['\n'] = 'n';
-    escapes['\r'] = 'r';
-    escapes['\t'] = 't';
-    return escapes;
-}();
-
-constexpr char kHexDigits[] = "0123456789abcdef";
+using jsonescape::kEscapes;
+using jsonescape::kMaxUnitBytes;
 
 // std::to_chars writes a number in the shorter of its fixed and exponent
 // forms, the fixed one when they are as long. The exponent form of a short
@@ -49,37 +34,6 @@ std::ptrdiff_t exponentFormLength(const ShortDecimal &decimal) {
     for (; significant >= 10; significant /= 10)
         ++count;
     return (decimal.negative ? 1 : 0) + count + (count > 1 ? 1 : 0) + 4;
-}
-
-// Writes one UTF-16 unit as JSON text and returns the end: at most
-// kMaxUnitBytes.
-char *writeUnit(char16_t c, char *out) {
-    if (c < 0x80) {
-        const char escape = kEscapes[c];
-        if (escape == 0) {
-            *out++ = char(c);
-        } else if (escape != 'u') {
-            *out++ = '\\';
-            *out++ = escape;
-        } else {
-            std::memcpy(out, "\\u00", 4);
-            out[4] = kHexDigits[c >> 4];
-            out[5] = kHexDigits[c & 0xf];
-            out += 6;
-        }
-    } else if (c < 0x800) {
-        *out++ = char(0xc0 | (c >> 6));
-        *out++ = char(0x80 | (c & 0x3f));
-    } else if (c >= 0xd800 && c <= 0xdfff) {
-        // Each unit is encoded on its own, so a surrogate is written as the
-        // '?' of a lone half, as the store's JSON always had it.
-        *out++ = '?';
-    } else {
-        *out++ = char(0xe0 | (c >> 12));
-        *out++ = char(0x80 | ((c >> 6) & 0x3f));
-        *out++ = char(0x80 | (c & 0x3f));
-    }
-    return out;
 }
 
 // Copies the units from `unit` on that stand as they are (ASCII from the
@@ -130,20 +84,7 @@ void JsonWriter::flush() {
     m_pos = m_buffer.get();
 }
 
-void JsonWriter::put(std::string_view bytes) {
-    while (!bytes.empty()) {
-        if (m_pos == m_end)
-            flush();
-        const size_t chunk = std::min(bytes.size(), size_t(m_end - m_pos));
-        std::memcpy(m_pos, bytes.data(), chunk);
-        m_pos += chunk;
-        bytes.remove_prefix(chunk);
-    }
-}
-
-void JsonWriter::string(QStringView text) {
-    separate();
-    putChar('"');
+void JsonWriter::stringPart(QStringView text) {
     const char16_t *unit = text.utf16();
     const char16_t *const end = unit + text.size();
     while (unit != end) {
@@ -157,20 +98,18 @@ void JsonWriter::string(QStringView text) {
             unit += plain;
             out += plain;
             if (unit != stop)
-                out = writeUnit(*unit++, out);
+                out = jsonescape::writeUnit(*unit++, out);
         }
         m_pos = out;
     }
-    putChar('"');
-    m_needComma = true;
 }
 
-void JsonWriter::number(double value) {
+void JsonWriter::number(double value, const std::optional<ShortDecimal> &decimal) {
     separate();
     char *out = reserve(32);
     // Most values are short decimals, written from their digits when that
     // is the form std::to_chars would choose.
-    if (const std::optional<ShortDecimal> decimal = shortDecimal(value)) {
+    if (decimal) {
         char *end = out;
         if (decimal->negative)
             *end++ = '-';
@@ -199,6 +138,17 @@ void JsonWriter::null() {
 
 void JsonWriter::raw(std::string_view bytes) {
     put(bytes);
+}
+
+void JsonWriter::putLong(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (m_pos == m_end)
+            flush();
+        const size_t chunk = std::min(bytes.size(), size_t(m_end - m_pos));
+        std::memcpy(m_pos, bytes.data(), chunk);
+        m_pos += chunk;
+        bytes.remove_prefix(chunk);
+    }
 }
 
 bool JsonWriter::finish() {

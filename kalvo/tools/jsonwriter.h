@@ -1,10 +1,13 @@
 #pragma once
+#include "kalvo/store/shortdecimal.h"
+
 #include <QStringView>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class ByteSink;
@@ -33,14 +36,44 @@ public:
         m_needComma = false;
     }
     // UTF-16 text as escaped UTF-8.
-    void string(QStringView text);
+    void string(QStringView text) {
+        beginString();
+        stringPart(text);
+        endString();
+    }
+    // A string written in pieces, between beginString() and endString(),
+    // with nothing else in between.
+    void beginString() {
+        separate();
+        putChar('"');
+    }
+    void stringPart(QStringView text);
+    // Bytes that are already escaped UTF-8.
+    void escapedPart(std::string_view bytes) { put(bytes); }
+    // The first `size` of Block bytes (a few dozen), already escaped; all
+    // Block of them are read and copied, which is quicker for short texts
+    // than a copy of just `size`.
+    template <size_t Block> void escapedBlock(const char *bytes, size_t size) {
+        static_assert(Block <= kMaxReserve);
+        Q_ASSERT(size <= Block);
+        char *out = reserve(Block);
+        std::memcpy(out, bytes, Block);
+        m_pos = out + size;
+    }
+    void endString() {
+        putChar('"');
+        m_needComma = true;
+    }
     void integer(int64_t value) {
         separate();
         m_pos = std::to_chars(reserve(24), m_end, value).ptr;
         m_needComma = true;
     }
     // The shortest form that reads back as `value` (std::to_chars).
-    void number(double value);
+    void number(double value) { number(value, shortDecimal(value)); }
+    // The same, `decimal` being shortDecimal(value), found once by a caller
+    // that writes the value in other ways too.
+    void number(double value, const std::optional<ShortDecimal> &decimal);
     void boolean(bool value);
     void null();
     void open(char bracket) {
@@ -59,6 +92,9 @@ public:
     bool finish();
 
 private:
+    // The most reserve() is asked for; far less than the buffer holds.
+    static constexpr size_t kMaxReserve = 256;
+
     // Room for at least `size` (a few dozen at most) more bytes in the buffer.
     char *reserve(size_t size) {
         if (size_t(m_end - m_pos) < size)
@@ -75,7 +111,16 @@ private:
             putChar(',');
         m_needComma = false;
     }
-    void put(std::string_view bytes);
+    void put(std::string_view bytes) {
+        if (bytes.size() <= size_t(m_end - m_pos)) {
+            std::memcpy(m_pos, bytes.data(), bytes.size());
+            m_pos += bytes.size();
+        } else {
+            putLong(bytes);
+        }
+    }
+    // Bytes that do not fit in what is left of the buffer.
+    void putLong(std::string_view bytes);
     void flush();
 
     ByteSink &m_sink;

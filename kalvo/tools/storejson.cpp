@@ -1,7 +1,11 @@
 #include "kalvo/tools/storejson.h"
 
+#include "kalvo/store/numbertext.h"
+#include "kalvo/store/shortdecimal.h"
+#include "kalvo/store/surveytext.h"
 #include "kalvo/store/tmd.h"
 #include "kalvo/tools/bytesink.h"
+#include "kalvo/tools/jsontextout.h"
 #include "kalvo/tools/jsonwriter.h"
 
 #include <stdexcept>
@@ -18,7 +22,20 @@ template <typename Render> void rendering(JsonWriter &json, const char *name, Re
     }
 }
 
-void writeSurvey(JsonWriter &json, const Survey &survey) {
+// The three long texts go straight into the JSON string, each value's text
+// made once for all of them.
+template <typename Write>
+void directRendering(JsonWriter &json, const char *name, const EscapedValueTexts &values,
+                     Write write) {
+    json.key(name);
+    json.beginString();
+    JsonTextOut out(json, values);
+    write(out);
+    json.endString();
+}
+
+void writeSurvey(JsonWriter &json, const Survey &survey, const NumberFormat &format,
+                 EscapedValueTexts &values) {
     json.open('{');
     json.key("id");
     json.integer(survey.id());
@@ -44,6 +61,7 @@ void writeSurvey(JsonWriter &json, const Survey &survey) {
     json.boolean(survey.noRedBase());
     json.key("data");
     json.open('[');
+    values.clear();
     for (const Data &data : survey.dataList()) {
         json.open('{');
         json.key("surveyId");
@@ -51,7 +69,9 @@ void writeSurvey(JsonWriter &json, const Survey &survey) {
         json.key("id");
         json.integer(data.id());
         json.key("dataValue");
-        json.number(data.dataValue());
+        const std::optional<ShortDecimal> decimal = shortDecimal(data.dataValue());
+        json.number(data.dataValue(), decimal);
+        values.add(format, data.dataValue(), decimal);
         json.key("sensor");
         // The sensor letter reads as Latin-1, as QChar(char) takes it.
         const char16_t sensor = uchar(data.sensor());
@@ -59,9 +79,12 @@ void writeSurvey(JsonWriter &json, const Survey &survey) {
         json.close('}');
     }
     json.close(']');
-    rendering(json, "surveyText", [&] { return survey.surveyText(); });
-    rendering(json, "redValuesText", [&] { return survey.redValuesText(); });
-    rendering(json, "blackValuesText", [&] { return survey.blackValuesText(); });
+    directRendering(json, "surveyText", values,
+                    [&](JsonTextOut &out) { writeSurveyText(out, survey, format); });
+    directRendering(json, "redValuesText", values,
+                    [&](JsonTextOut &out) { writeValuesText(out, survey, 'R', format); });
+    directRendering(json, "blackValuesText", values,
+                    [&](JsonTextOut &out) { writeValuesText(out, survey, 'B', format); });
     rendering(json, "frenchDateText", [&] { return survey.frenchDateText(); });
     rendering(json, "englishDateText", [&] { return survey.englishDateText(); });
     rendering(json, "time12Text", [&] { return survey.time12Text(); });
@@ -91,11 +114,14 @@ bool writeStoreJson(const TMD &store, ByteSink &sink) {
     json.close(']');
     json.key("surveys");
     json.open('[');
+    // The default locale, read once for the whole store.
+    const NumberFormat format;
+    EscapedValueTexts values;
     for (const auto &survey : store.surveyList()) {
         // No use rendering the rest for an output that is gone.
         if (sink.failed())
             return false;
-        writeSurvey(json, *survey);
+        writeSurvey(json, *survey, format, values);
     }
     json.close(']');
     json.close('}');
