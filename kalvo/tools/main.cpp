@@ -5,6 +5,7 @@
 #include "kalvo/store/importfailure.h"
 #include "kalvo/store/tmd.h"
 #include "kalvo/tools/bytesink.h"
+#include "kalvo/tools/handoversink.h"
 #include "kalvo/tools/storejson.h"
 
 #include <QCommandLineParser>
@@ -43,7 +44,9 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     FileSink out(stdout);
-    if (!writeStoreJson(store, out)) {
+    // Rendered on this thread, written on another.
+    HandOverSink handOver(out);
+    if (!writeStoreJson(store, handOver)) {
         // A full disk or a closed pipe must not pass for a complete store.
         std::fprintf(stderr, "kalvo-inspect: cannot write the standard output: %s\n",
                      out.error() != 0 ? std::strerror(out.error()) : "write error");

@@ -2,6 +2,7 @@
 
 #include "kalvo/store/tmd.h"
 #include "kalvo/tools/bytesink.h"
+#include "kalvo/tools/handoversink.h"
 #include "kalvo/tools/jsonwriter.h"
 #include "kalvo/tools/storejson.h"
 #include "samplevalues.h"
@@ -21,6 +22,7 @@ class FailingSink : public ByteSink {
 public:
     explicit FailingSink(size_t room) : m_room(room) {}
     int writes = 0;
+    int accepted = 0;
     QByteArray bytes;
 
 protected:
@@ -30,6 +32,7 @@ protected:
             return false;
         m_room -= size;
         bytes.append(data, qsizetype(size));
+        ++accepted;
         return true;
     }
 
@@ -203,6 +206,41 @@ private slots:
         FailingSink failsLater(100000);
         QVERIFY(!writeStoreJson(store, failsLater));
         QCOMPARE(failsLater.bytes, storeToJson(store).left(failsLater.bytes.size()));
+    }
+
+    // Written on another thread: every byte in order, through blocks of every
+    // size; a target that fails stops the writer and is reported.
+    void handedOverBlocksArriveInOrder() {
+        QByteArray expected;
+        ByteArraySink target;
+        {
+            HandOverSink handOver(target);
+            for (int i = 0; i < 5000; ++i) {
+                const QByteArray block = QByteArray::number(i).repeated(1 + i % 97) + ';';
+                expected += block;
+                QVERIFY(handOver.write(block.constData(), size_t(block.size())));
+            }
+            QVERIFY(handOver.finish());
+        }
+        QCOMPARE(target.bytes(), expected);
+    }
+
+    void aHandedOverFailureStopsTheWriter() {
+        TMD store;
+        auto survey = std::make_unique<Survey>();
+        survey->setNbMeasurements(100000);
+        for (int i = 0; i < 100000; ++i)
+            survey->appendData(Data(1, i, i / 10.0, 'R'));
+        store.appendSurvey(std::move(survey));
+        FailingSink target(100000);
+        {
+            HandOverSink handOver(target);
+            QVERIFY(!writeStoreJson(store, handOver));
+            QVERIFY(handOver.failed() || !handOver.finish());
+        }
+        QCOMPARE(target.bytes, storeToJson(store).left(target.bytes.size()));
+        // Nothing was handed to the target after its failure.
+        QCOMPARE(target.writes, target.accepted + 1);
     }
 
     void aFullDeviceIsReportedWithItsReason() {
