@@ -4,7 +4,7 @@
 # per value from /usr/bin/time -v (goal: at most 64 bytes). The output goes to
 # a file, so that its size is shown and the writing is counted in full.
 # Run by hand from the top of the tree after building kalvo-inspect and
-# bench_inspect_document:  bench/store/bench_inspect.sh [BUILD [RUNS]]
+# bench_million_values:  bench/store/bench_store_json.sh [BUILD [RUNS]]
 set -euo pipefail
 build="${1:-build}"
 runs="${2:-5}"
@@ -15,7 +15,7 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
 document="$out/bench.VEK"
-values=$("$build/bench/store/bench_inspect_document" "$document")
+values=$("$build/bench/store/bench_million_values" "$document")
 cat "$document" >/dev/null # both commands start from a file in the page cache
 
 # Wall time of one run of the command in microseconds, read from the shell's
