@@ -130,7 +130,7 @@ void TForm3::fillCharts(const Survey &survey) {
         clearSeries(series);
     m_survey = &survey;
     const auto &dataList = survey.dataList();
-    const size_t count = std::min(dataList.size(), size_t(std::max(0, survey.nbMeasurements())));
+    const size_t count = survey.listedCount();
     // A base the instrument did not measure gets no line (it would read 0 dB).
     const bool redBase = !survey.noBaseValues() && !survey.noRedBase();
     const bool blackBase = !survey.noBaseValues() && !survey.noBlackBase();

@@ -83,7 +83,7 @@ SensorChartView::SensorChartView(const QString &title, const QColor &gradientEnd
         series->attachAxis(m_numberAxis);
     }
     for (QValueAxis *axis : {m_numberAxis, m_valueAxis})
-        connect(axis, &QValueAxis::rangeChanged, this, [this] { updateNumberTicks(); });
+        connect(axis, &QValueAxis::rangeChanged, this, [this] { updateAxisLabels(); });
     connect(chart, &QChart::plotAreaChanged, this,
             [this](const QRectF &plotArea) { updateValueTicks(plotArea); });
     fitNumberAxis();
@@ -140,10 +140,10 @@ bool SensorChartView::isZoomed() const {
 void SensorChartView::undoZoom() {
     chart()->zoomReset();
     // The range changed while the chart still counted as zoomed.
-    updateNumberTicks();
+    updateAxisLabels();
 }
 
-void SensorChartView::updateNumberTicks() {
+void SensorChartView::updateAxisLabels() {
     if (!isZoomed()) {
         // The fitted axes: round ends, from the number axis itself and fixed
         // for the value axis.

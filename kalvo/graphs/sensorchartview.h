@@ -48,7 +48,7 @@ protected:
 
 private:
     void fitToPoints();
-    void updateNumberTicks();
+    void updateAxisLabels();
     void updateValueTicks(const QRectF &plotArea);
 
     QLineSeries *m_base;

@@ -39,6 +39,5 @@ private:
     std::vector<std::vector<char>> m_spare; // written blocks, for reuse
     bool m_closing = false;
     bool m_targetFailed = false;
-    bool m_done = false;
     std::thread m_writer;
 };

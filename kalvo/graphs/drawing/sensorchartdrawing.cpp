@@ -93,7 +93,7 @@ SensorChartData sensorChartData(const Survey &survey, char sensor) {
         !survey.noBaseValues() && !(red ? survey.noRedBase() : survey.noBlackBase());
     const double base = red ? survey.redValue() : survey.blackValue();
     const auto &dataList = survey.dataList();
-    const size_t count = std::min(dataList.size(), size_t(std::max(0, survey.nbMeasurements())));
+    const size_t count = survey.listedCount();
     for (size_t i = 0; i < count; ++i) {
         const Data &data = dataList[i];
         // Any letter other than 'R' is the black sensor, as on screen.

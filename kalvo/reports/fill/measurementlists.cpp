@@ -4,8 +4,6 @@
 #include "kalvo/reports/fill/reporttexts.h"
 #include "kalvo/store/survey.h"
 
-#include <algorithm>
-
 ListCapacityExceeded::ListCapacityExceeded(int pagesNeeded, int pageLimit)
     : ReportError(QStringLiteral("The measurement lists of this survey need %1 pages; a report "
                                  "holds at most %2 list pages of %3 values.")
@@ -15,11 +13,6 @@ ListCapacityExceeded::ListCapacityExceeded(int pagesNeeded, int pageLimit)
       m_needed(pagesNeeded), m_limit(pageLimit) {}
 
 namespace {
-
-// The values that count: the first nbMeasurements of the list.
-size_t listedCount(const Survey &survey) {
-    return std::min(survey.dataList().size(), size_t(std::max(0, survey.nbMeasurements())));
-}
 
 int pagesFor(int values) {
     return (values + kValuesPerPage - 1) / kValuesPerPage;
@@ -38,7 +31,7 @@ QString memoName(int column, bool red) {
 int listPagesNeeded(const Survey &survey) {
     int red = 0;
     int black = 0;
-    const size_t total = listedCount(survey);
+    const size_t total = survey.listedCount();
     for (size_t i = 0; i < total; ++i) {
         const char sensor = survey.dataList()[i].sensor();
         red += sensor == 'R';
@@ -67,7 +60,7 @@ int fillMeasurementLists(Report &report, const Survey &survey, ListForm form,
                          const ReportTexts &texts, double redBase, double blackBase) {
     checkListCapacity(survey);
     const auto &values = survey.dataList();
-    const size_t total = listedCount(survey);
+    const size_t total = survey.listedCount();
     const bool split = form == ListForm::Split;
     int p = kFirstListPage;
     for (const char sensor : {'R', 'B'}) {
