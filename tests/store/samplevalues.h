@@ -1,9 +1,11 @@
 #pragma once
-// Doubles for comparing a fast number text with the general conversion it
+// Doubles (and locales, further down) for comparing a fast number text with the general conversion it
 // stands in for: the tenths the instrument writes, short decimals of every
 // length around the limits of the fast way, the switches to the exponent
 // form, zeros, infinities, NaN and arbitrary doubles.
 
+#include <QLocale>
+#include <QTest>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -61,4 +63,22 @@ inline std::vector<double> sampleValues() {
         values.push_back(v);
     }
     return values;
+}
+
+// A "locale" column with locales whose number texts differ in every way the
+// fast texts care about: decimal comma, a minus sign of its own, digits other
+// than 0-9, trailing zeros asked for.
+inline void addSampleLocaleRows() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("German, comma") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("Swedish, minus sign") << QLocale(QLocale::Swedish, QLocale::Sweden);
+    QTest::newRow("Arabic digits") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    QTest::newRow("Persian digits") << QLocale(QLocale::Persian, QLocale::Iran);
+    QTest::newRow("Bengali digits") << QLocale(QLocale::Bengali, QLocale::Bangladesh);
+    QTest::newRow("Marathi digits") << QLocale(QLocale::Marathi, QLocale::India);
+    QLocale trailingZeros(QLocale::English, QLocale::UnitedStates);
+    trailingZeros.setNumberOptions(QLocale::IncludeTrailingZeroesAfterDot);
+    QTest::newRow("trailing zeros asked for") << trailingZeros;
 }

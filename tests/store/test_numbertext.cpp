@@ -32,20 +32,7 @@ class TestNumberText : public QObject {
 private slots:
     void cleanupTestCase() { QLocale::setDefault(QLocale::system()); }
 
-    void asQLocaleWritesThem_data() {
-        QTest::addColumn<QLocale>("locale");
-        QTest::newRow("C") << QLocale::c();
-        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("German, comma") << QLocale(QLocale::German, QLocale::Germany);
-        QTest::newRow("Swedish, minus sign") << QLocale(QLocale::Swedish, QLocale::Sweden);
-        QTest::newRow("Arabic digits") << QLocale(QLocale::Arabic, QLocale::Egypt);
-        QTest::newRow("Persian digits") << QLocale(QLocale::Persian, QLocale::Iran);
-        QTest::newRow("Bengali digits") << QLocale(QLocale::Bengali, QLocale::Bangladesh);
-        QTest::newRow("Marathi digits") << QLocale(QLocale::Marathi, QLocale::India);
-        QLocale trailingZeros(QLocale::English, QLocale::UnitedStates);
-        trailingZeros.setNumberOptions(QLocale::IncludeTrailingZeroesAfterDot);
-        QTest::newRow("trailing zeros asked for") << trailingZeros;
-    }
+    void asQLocaleWritesThem_data() { addSampleLocaleRows(); }
     void asQLocaleWritesThem() {
         QFETCH(QLocale, locale);
         QLocale::setDefault(locale);

@@ -49,6 +49,15 @@ QByteArray written(const std::function<void(JsonWriter &)> &write) {
     return sink.bytes();
 }
 
+// One survey of 100,000 values: a store whose JSON takes many blocks.
+void storeLongSurvey(TMD &store) {
+    auto survey = std::make_unique<Survey>();
+    survey->setNbMeasurements(100000);
+    for (int i = 0; i < 100000; ++i)
+        survey->appendData(Data(1, i, i / 10.0, 'R'));
+    store.appendSurvey(std::move(survey));
+}
+
 QByteArray jsonString(const QString &text) {
     return written([&](JsonWriter &json) { json.string(text); });
 }
@@ -196,11 +205,7 @@ private slots:
 
     void aStoreOnAFailingSinkIsNotWritten() {
         TMD store;
-        auto survey = std::make_unique<Survey>();
-        survey->setNbMeasurements(100000);
-        for (int i = 0; i < 100000; ++i)
-            survey->appendData(Data(1, i, i / 10.0, 'R'));
-        store.appendSurvey(std::move(survey));
+        storeLongSurvey(store);
         FailingSink fails(0);
         QVERIFY(!writeStoreJson(store, fails));
         FailingSink failsLater(100000);
@@ -227,11 +232,7 @@ private slots:
 
     void aHandedOverFailureStopsTheWriter() {
         TMD store;
-        auto survey = std::make_unique<Survey>();
-        survey->setNbMeasurements(100000);
-        for (int i = 0; i < 100000; ++i)
-            survey->appendData(Data(1, i, i / 10.0, 'R'));
-        store.appendSurvey(std::move(survey));
+        storeLongSurvey(store);
         FailingSink target(100000);
         {
             HandOverSink handOver(target);

@@ -64,16 +64,7 @@ class TestTextJson : public QObject {
 private slots:
     void cleanupTestCase() { QLocale::setDefault(QLocale::system()); }
 
-    void asTheEscapedTexts_data() {
-        QTest::addColumn<QLocale>("locale");
-        QTest::newRow("C") << QLocale::c();
-        QTest::newRow("German, comma") << QLocale(QLocale::German, QLocale::Germany);
-        QTest::newRow("Swedish, minus sign") << QLocale(QLocale::Swedish, QLocale::Sweden);
-        QTest::newRow("Arabic digits") << QLocale(QLocale::Arabic, QLocale::Egypt);
-        QLocale trailingZeros(QLocale::English, QLocale::UnitedStates);
-        trailingZeros.setNumberOptions(QLocale::IncludeTrailingZeroesAfterDot);
-        QTest::newRow("trailing zeros asked for") << trailingZeros;
-    }
+    void asTheEscapedTexts_data() { addSampleLocaleRows(); }
 
     void asTheEscapedTexts() {
         QFETCH(QLocale, locale);
