@@ -1,8 +1,8 @@
 #pragma once
 // Doubles and locales for comparing a fast number text with the general
-// conversion it stands in for: the tenths the instrument writes, short decimals of every
-// length around the limits of the fast way, the switches to the exponent
-// form, zeros, infinities, NaN and arbitrary doubles.
+// conversion it stands in for: the tenths the instrument writes, short
+// decimals of every length around the limits of the fast way, the switches
+// to the exponent form, zeros, infinities, NaN and arbitrary doubles.
 
 #include <QLocale>
 #include <QTest>
