@@ -7,7 +7,7 @@
 #include "kalvo/mainwindow/kalvoforms.h"
 #include "kalvo/mainwindow/menu.h"
 #include "kalvo/services/application.h"
-#include "kalvo/services/preferences.h"
+#include "kalvo/settings/preferences.h"
 #include "kalvo/store/tmd.h"
 
 #include <QComboBox>

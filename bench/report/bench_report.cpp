@@ -4,7 +4,7 @@
 // Prints the fastest and the median of several runs, and the file size.
 // Run by hand: build/bench/report/bench_report [runs]
 
-#include "kalvo/reports/fill/reportfill.h"
+#include "kalvo/reportfill/reportfill.h"
 #include "kalvo/store/hardware.h"
 #include "kalvo/store/survey.h"
 

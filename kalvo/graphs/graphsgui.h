@@ -12,6 +12,7 @@ class Survey;
 class SensorChartView;
 class WindowTranslator;
 
+// TForm3: the graphs window
 class TForm3 : public QDialog {
     Q_OBJECT
 public:

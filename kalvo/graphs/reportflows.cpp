@@ -6,14 +6,13 @@
 #include "kalvo/graphs/sensorchartview.h"
 #include "kalvo/reports/fileselectiongui.h"
 #include "kalvo/reports/modalhide.h"
-#include "kalvo/reports/operators.h"
 #include "kalvo/reports/vatroresultsgui.h"
 #include "kalvo/services/application.h"
 #include "kalvo/services/forms.h"
-#include "kalvo/services/kalvoerror.h"
 #include "kalvo/services/languages.h"
-#include "kalvo/services/preferences.h"
 #include "kalvo/services/translationtable.h"
+#include "kalvo/settings/kalvoerror.h"
+#include "kalvo/settings/preferences.h"
 
 #include <QDir>
 #include <QImage>

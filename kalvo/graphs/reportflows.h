@@ -5,7 +5,7 @@
 // (Form4); the detailed flow shows that form, the simple flow goes straight
 // to the report output settings.
 
-#include "kalvo/services/kalvoerror.h"
+#include "kalvo/settings/kalvoerror.h"
 
 #include <QString>
 

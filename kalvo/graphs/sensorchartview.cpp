@@ -1,7 +1,5 @@
 #include "kalvo/graphs/sensorchartview.h"
 
-#include "kalvo/graphs/drawing/sensorchartdrawing.h"
-
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QLinearGradient>
@@ -11,6 +9,7 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -68,8 +67,8 @@ SensorChartView::SensorChartView(const QString &title, const QColor &gradientEnd
 
     m_valueAxis = new QValueAxis(chart);
     m_valueAxis->setRange(kValueMin, kValueMax);
-    m_valueAxis->setTickCount(7);
-    m_valueAxis->setMinorTickCount(4);
+    m_valueAxis->setTickCount(int(std::lround((kValueMax - kValueMin) / kChartValueStep)) + 1);
+    m_valueAxis->setMinorTickCount(kChartMinorTicks);
     m_valueAxis->setLabelFormat(QStringLiteral("%d"));
     makeGridDotted(m_valueAxis);
     m_numberAxis = new QValueAxis(chart);
@@ -111,24 +110,10 @@ void SensorChartView::fitNumberAxis() {
 }
 
 void SensorChartView::fitToPoints() {
-    double low = 0, high = 0;
-    bool any = false;
-    for (QLineSeries *series : {m_base, m_values}) {
-        for (const QPointF &point : series->points()) {
-            low = any ? std::min(low, point.x()) : point.x();
-            high = any ? std::max(high, point.x()) : point.x();
-            any = true;
-        }
-    }
-    if (!any) {
-        low = 0;
-        high = 10;
-    } else if (low == high) {
-        low -= 1;
-        high += 1;
-    }
-    m_numberAxis->setRange(low, high);
-    m_numberAxis->applyNiceNumbers();
+    // The same fitted index axis as the reports' charts draw.
+    const ChartAxisScale scale = indexAxisScale(m_values->points(), m_base->points());
+    m_numberAxis->setRange(scale.low, scale.high);
+    m_numberAxis->setTickCount(int(std::lround((scale.high - scale.low) / scale.step)) + 1);
     // The value axis never follows the values.
     m_valueAxis->setRange(kValueMin, kValueMax);
 }

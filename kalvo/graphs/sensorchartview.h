@@ -6,6 +6,8 @@
 // whatever the zoom, and the value axis only as many as the chart's height
 // has room for.
 
+#include "kalvo/chartdrawing/sensorchartdrawing.h"
+
 #include <QChartView>
 #include <QColor>
 
@@ -34,8 +36,9 @@ public:
     // screen look (silver under the gradient).
     void setPrintLook(bool print);
 
-    static constexpr double kValueMin = -20;
-    static constexpr double kValueMax = 40;
+    // The value axis: the same fixed range as the reports' charts.
+    static constexpr double kValueMin = kChartValueMin;
+    static constexpr double kValueMax = kChartValueMax;
 
     // The value axis's labels for a plot area `plotHeight` high whose labels
     // are `labelHeight` high: every ten when there is room, else every 20, 30

@@ -7,9 +7,9 @@
 #include "kalvo/reports/ownergui.h"
 #include "kalvo/services/application.h"
 #include "kalvo/services/forms.h"
-#include "kalvo/services/kalvoerror.h"
-#include "kalvo/services/preferences.h"
 #include "kalvo/services/windowtranslator.h"
+#include "kalvo/settings/kalvoerror.h"
+#include "kalvo/settings/preferences.h"
 #include "kalvo/store/tmd.h"
 
 #include <QActionGroup>
@@ -250,7 +250,7 @@ void TForm1::showSupplierContact() {
     QFont company(QStringLiteral("Tahoma"), 9);
     company.setBold(true);
     RichEdit3->setFont(company);
-    RichEdit3->setPlainText(owner.owner());
+    RichEdit3->setPlainText(owner.owner);
     RichEdit3->setFixedHeight(heightForLines(RichEdit3, 1));
 
     QStringList lines;
@@ -258,15 +258,15 @@ void TForm1::showSupplierContact() {
         if (!line.trimmed().isEmpty())
             lines.append(line.trimmed());
     };
-    addLine(owner.address());
-    addLine(owner.zipCode() + QLatin1Char(' ') + owner.city());
-    addLine(owner.country());
-    if (!owner.tel().isEmpty())
-        addLine(QStringLiteral("Tel: ") + owner.tel());
-    if (!owner.fax().isEmpty())
-        addLine(QStringLiteral("Fax: ") + owner.fax());
-    addLine(owner.email());
-    addLine(owner.webSite());
+    addLine(owner.address);
+    addLine(owner.zipCode + QLatin1Char(' ') + owner.city);
+    addLine(owner.country);
+    if (!owner.tel.isEmpty())
+        addLine(QStringLiteral("Tel: ") + owner.tel);
+    if (!owner.fax.isEmpty())
+        addLine(QStringLiteral("Fax: ") + owner.fax);
+    addLine(owner.email);
+    addLine(owner.webSite);
     RichEdit2->setFont(QFont(QStringLiteral("Arial"), 8));
     RichEdit2->setPlainText(lines.join(QLatin1Char('\n')));
     RichEdit2->setFixedHeight(heightForLines(RichEdit2, 7));

@@ -17,6 +17,7 @@ class SurveyEntryModel;
 class TankPicture;
 class WindowTranslator;
 
+// TForm1: the main window
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:

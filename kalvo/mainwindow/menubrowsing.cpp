@@ -8,8 +8,8 @@
 #include "kalvo/mainwindow/surveyentrymodel.h"
 #include "kalvo/services/application.h"
 #include "kalvo/services/forms.h"
-#include "kalvo/services/preferences.h"
 #include "kalvo/services/windowtranslator.h"
+#include "kalvo/settings/preferences.h"
 #include "kalvo/store/tmd.h"
 
 #include <QComboBox>
@@ -26,8 +26,8 @@
 
 namespace {
 
-// Fixed, not translated. The file dialog matches extensions in any letter
-// case, as the Windows one did.
+// Fixed, not translated. As on Windows, the file dialog matches extensions in
+// any letter case.
 const QString kOpenFilter = QStringLiteral("VEK files (*.vek);;TXT files (*.txt)");
 
 // The one local file of a drag, or an empty text. A drop opens it as Open

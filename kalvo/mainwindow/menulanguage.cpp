@@ -3,7 +3,7 @@
 
 #include "common/inifile.h"
 #include "kalvo/services/languages.h"
-#include "kalvo/services/preferences.h"
+#include "kalvo/settings/preferences.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,11 +1,10 @@
 #include "kalvo/reports/combofill.h"
 
 #include "common/ui/platformservice.h"
-#include "kalvo/reports/operators.h"
 #include "kalvo/reports/vatroresultsgui.h"
 #include "kalvo/services/application.h"
-#include "kalvo/services/preferences.h"
 #include "kalvo/services/windowtranslator.h"
+#include "kalvo/settings/preferences.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -83,8 +82,7 @@ void TForm5::showEvent(QShowEvent *event) {
 void TForm5::FormShow() {
     ListBox->clear();
     if (Form4)
-        for (int i = 0; i < Form4->ComboBoxOperator->count(); ++i)
-            ListBox->addItem(Form4->ComboBoxOperator->itemText(i));
+        ListBox->addItems(Form4->operatorList().names);
     EditOperator->setFocus();
 }
 
@@ -120,11 +118,10 @@ void TForm5::ButtonDelClick() {
 
 void TForm5::ButtonOkClick() {
     if (Form4) {
-        QComboBox *operators = Form4->ComboBoxOperator;
-        operators->clear();
+        OperatorList operators;
         for (int i = 0; i < ListBox->count(); ++i)
-            operators->addItem(ListBox->item(i)->text());
-        operators->setCurrentIndex(-1);
+            operators.names.append(ListBox->item(i)->text());
+        Form4->setOperatorList(operators); // no operator selected
         enterProgramFolder();
         saveOperators(*Form4, preferencesPath());
     }

@@ -10,6 +10,7 @@ class QListWidget;
 class QPushButton;
 class WindowTranslator;
 
+// TForm5: the operators list
 class TForm5 : public QDialog {
     Q_OBJECT
 public:

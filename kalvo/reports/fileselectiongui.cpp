@@ -6,8 +6,8 @@
 #include "kalvo/reports/vatroresultsgui.h"
 #include "kalvo/services/application.h"
 #include "kalvo/services/forms.h"
-#include "kalvo/services/preferences.h"
 #include "kalvo/services/windowtranslator.h"
+#include "kalvo/settings/preferences.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class WindowTranslator;
 
+// TForm6: the report output settings
 class TForm6 : public QDialog {
     Q_OBJECT
 public:

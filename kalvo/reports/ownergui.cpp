@@ -1,8 +1,8 @@
 #include "kalvo/reports/ownergui.h"
 
 #include "kalvo/services/application.h"
-#include "kalvo/services/preferences.h"
 #include "kalvo/services/windowtranslator.h"
+#include "kalvo/settings/preferences.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -93,27 +93,27 @@ void TForm2::showEvent(QShowEvent *event) {
 void TForm2::FormShow() {
     m_owner->readFromIni(preferencesPath());
     emit ownerChanged();
-    EditOwner->setText(m_owner->owner());
-    EditAddress->setText(m_owner->address());
-    EditZipcode->setText(m_owner->zipCode());
-    EditCity->setText(m_owner->city());
-    EditCountry->setText(m_owner->country());
-    EditTel->setText(m_owner->tel());
-    EditFax->setText(m_owner->fax());
-    EditEmail->setText(m_owner->email());
-    EditWebsite->setText(m_owner->webSite());
+    EditOwner->setText(m_owner->owner);
+    EditAddress->setText(m_owner->address);
+    EditZipcode->setText(m_owner->zipCode);
+    EditCity->setText(m_owner->city);
+    EditCountry->setText(m_owner->country);
+    EditTel->setText(m_owner->tel);
+    EditFax->setText(m_owner->fax);
+    EditEmail->setText(m_owner->email);
+    EditWebsite->setText(m_owner->webSite);
 }
 
 void TForm2::ButtonOkClick() {
-    m_owner->setOwner(EditOwner->text());
-    m_owner->setAddress(EditAddress->text());
-    m_owner->setZipCode(EditZipcode->text());
-    m_owner->setCity(EditCity->text());
-    m_owner->setCountry(EditCountry->text());
-    m_owner->setTel(EditTel->text());
-    m_owner->setFax(EditFax->text());
-    m_owner->setEmail(EditEmail->text());
-    m_owner->setWebSite(EditWebsite->text());
+    m_owner->owner = EditOwner->text();
+    m_owner->address = EditAddress->text();
+    m_owner->zipCode = EditZipcode->text();
+    m_owner->city = EditCity->text();
+    m_owner->country = EditCountry->text();
+    m_owner->tel = EditTel->text();
+    m_owner->fax = EditFax->text();
+    m_owner->email = EditEmail->text();
+    m_owner->webSite = EditWebsite->text();
     m_owner->writeToIni(preferencesPath());
     emit ownerChanged();
     accept();

@@ -3,7 +3,7 @@
 // supplier record, read from the preferences file on every showing and
 // written back by Ok.
 
-#include "kalvo/reports/owner.h"
+#include "kalvo/settings/dataowner.h"
 
 #include <QDialog>
 #include <memory>
@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class WindowTranslator;
 
+// TForm2: the service supplier's data window
 class TForm2 : public QDialog {
     Q_OBJECT
 public:

@@ -2,9 +2,9 @@
 // each stopping at the first refusal with its message, tab and focus.
 
 #include "common/ui/platformservice.h"
-#include "kalvo/reports/owner.h"
 #include "kalvo/reports/vatroresultsgui.h"
 #include "kalvo/services/windowtranslator.h"
+#include "kalvo/settings/dataowner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +43,7 @@ bool TForm4::checkTankForm() {
         int ids;
         QWidget *focus;
     };
-    const bool noSupplierCity = !m_supplier || m_supplier->city().isEmpty();
+    const bool noSupplierCity = !m_supplier || m_supplier->city.isEmpty();
     const Check checks[] = {
         {noSelection(ComboBoxTank), 62, ComboBoxTank},
         {empty(EditProductLvl), 63, EditProductLvl},

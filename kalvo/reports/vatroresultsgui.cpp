@@ -5,15 +5,14 @@
 #include "kalvo/reports/vatroresultsgui.h"
 
 #include "common/programpaths.h"
+#include "kalvo/reportfill/reporttexts.h"
 #include "kalvo/reports/combofill.h"
 #include "kalvo/reports/fileselectiongui.h"
-#include "kalvo/reports/fill/reporttexts.h"
-#include "kalvo/reports/operators.h"
-#include "kalvo/reports/owner.h"
 #include "kalvo/services/application.h"
 #include "kalvo/services/forms.h"
-#include "kalvo/services/preferences.h"
 #include "kalvo/services/windowtranslator.h"
+#include "kalvo/settings/dataowner.h"
+#include "kalvo/settings/preferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,14 +5,15 @@
 // created for every report flow (global Form4); its Ok hides it and opens the
 // report output settings, whose Ok makes this form generate the report.
 
-#include "kalvo/reports/fill/reportinput.h"
+#include "kalvo/reportfill/reportinput.h"
+#include "kalvo/settings/operatorlist.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <array>
 #include <memory>
 
-class DataOwner;
+struct DataOwner;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -24,6 +25,7 @@ class ReportTexts;
 class Survey;
 class WindowTranslator;
 
+// TForm4: the tank test form
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
@@ -73,6 +75,11 @@ public:
     // loaded from an existing preferences file.
     DataOwner *supplier() const { return m_supplier.get(); }
     void setSupplier(std::unique_ptr<DataOwner> supplier);
+
+    // The names of ComboBoxOperator and its selection; a new list replaces
+    // them (vatroresultsoperators.cpp).
+    OperatorList operatorList() const;
+    void setOperatorList(const OperatorList &list);
 
     // The survey the report is about: the one the graphs window shows when
     // the flow starts; none when it shows no survey.
@@ -126,6 +133,17 @@ private:
     WindowTranslator *m_texts = nullptr;
     bool m_closed = false;
 };
+
+// The form's operator list and the preferences file (vatroresultsoperators.cpp).
+// Stores the form's operator list and its selected operator (empty text when
+// none), writing section "Operators" anew as a whole. Raises KalvoError when
+// the file cannot be written.
+void saveOperators(TForm4 &form, const QString &preferencesPath);
+// Appends the stored names to the form's operator list, selects the stored
+// last operator (letter case ignored; none when it is not listed) and gives
+// the form a supplier record read from the same file. Does nothing when the
+// file does not exist.
+void loadOperatorsAndOwner(TForm4 &form, const QString &preferencesPath);
 
 // The tank test form of the running report flow, created last by the graphs
 // window; null once it is destroyed.

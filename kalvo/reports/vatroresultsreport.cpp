@@ -1,20 +1,18 @@
 // The tank test form's report generators: the window side of both reports
 // (the questions and messages, the operators stored, the PDF opened), around
-// the report filling of kalvo/reports/fill.
+// the report filling of kalvo/reportfill.
 
 #include "common/programpaths.h"
 #include "common/ui/platformservice.h"
-#include "kalvo/reports/fill/reportfill.h"
-#include "kalvo/reports/operators.h"
-#include "kalvo/reports/owner.h"
+#include "kalvo/reportfill/reportfill.h"
 #include "kalvo/reports/ownergui.h"
-#include "kalvo/reports/supplierbridge.h"
 #include "kalvo/reports/vatroresultsgui.h"
 #include "kalvo/services/application.h"
 #include "kalvo/services/forms.h"
 #include "kalvo/services/languages.h"
-#include "kalvo/services/preferences.h"
 #include "kalvo/services/windowtranslator.h"
+#include "kalvo/settings/dataowner.h"
+#include "kalvo/settings/preferences.h"
 #include "kalvo/store/tmd.h"
 
 #include <QComboBox>
@@ -123,8 +121,8 @@ void generate(TForm4 &form, WhichReport kind, const QString &pdfFile, const QStr
     request.reportDate = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     const ProgramPaths &paths = programPaths();
     request.projectFile = paths.reportProject;
-    request.letterhead = supplierRecord(Form2 ? &Form2->owner() : nullptr);
-    request.establishedCity = form.supplier() ? form.supplier()->city() : QString();
+    request.letterhead = Form2 ? Form2->owner() : DataOwner();
+    request.establishedCity = form.supplier() ? form.supplier()->city : QString();
 
     QString written;
     try {

@@ -2,7 +2,7 @@
 
 #include "common/commandline.h"
 #include "common/ui/platformservice.h"
-#include "kalvo/services/kalvoerror.h"
+#include "kalvo/settings/kalvoerror.h"
 
 QString applicationTitle() {
     return QStringLiteral("KALVO - Graphs & Measurements");

@@ -1,11 +1,30 @@
 #include "kalvo/store/tmd.h"
 
+#include "kalvo/store/storelog.h"
 #include "kalvo/store/surveyimport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 
 TMD *MD = nullptr;
 
 void TMD::importSurveyDocument(const QString &fileName, bool noBase) {
-    importSurveyDocumentInto(*this, fileName, noBase);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        importSurveyDocumentInto(*this, fileName, noBase);
+    } catch (const std::exception &failure) {
+        qCWarning(lcKalvoImport).noquote()
+            << "cannot open" << QDir::toNativeSeparators(fileName) << "after" << clock.elapsed()
+            << "ms:" << QString::fromUtf8(failure.what());
+        throw;
+    }
+    qCInfo(lcKalvoImport).noquote()
+        << "opened"
+        << QDir::toNativeSeparators(fileName) +
+               (noBase ? QStringLiteral(" (without base lines)") : QString())
+        << "with" << m_surveyList.size() << "surveys and" << m_hardwareList.size()
+        << "measuring sets in" << clock.elapsed() << "ms";
 }
 
 void TMD::clearSurveys() {

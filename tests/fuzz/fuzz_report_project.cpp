@@ -3,8 +3,8 @@
 // report filling uses. The loader must end in a project or a ReportError:
 // never a crash, a hang or runaway memory.
 
-#include "kalvo/reports/engine/reporterror.h"
-#include "kalvo/reports/engine/reportproject.h"
+#include "kalvo/reportengine/reporterror.h"
+#include "kalvo/reportengine/reportproject.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "kalvofixture.h"
 
 #include "kalvo/mainwindow/menu.h"
-#include "kalvo/services/preferences.h"
+#include "kalvo/settings/preferences.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 
 #include "common/inifile.h"
 #include "kalvo/mainwindow/menu.h"
-#include "kalvo/reports/owner.h"
 #include "kalvo/reports/ownergui.h"
+#include "kalvo/settings/dataowner.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,9 +100,9 @@ void TestOwner::readFromIni() {
         writeFile(path, before);
     DataOwner owner;
     owner.readFromIni(path);
-    QCOMPARE(owner.city(), city);
-    QCOMPARE(owner.tel(), tel);
-    QCOMPARE(owner.owner(), QString());
+    QCOMPARE(owner.city, city);
+    QCOMPARE(owner.tel, tel);
+    QCOMPARE(owner.owner, QString());
     QCOMPARE(readAll(path), after);
 }
 
@@ -112,9 +112,9 @@ void TestOwner::writeToIniLeavesTheRestAlone() {
     writeFile(path, "[Language]\nLanguage=DAN\n[owner]\ncity=Old\nextra=kept\n[Operators]\n"
                     "operatorNb=1\noperator1=Ann\n");
     DataOwner owner;
-    owner.setOwner(QStringLiteral("Tank Tests\nLtd")); // a line break cannot reach the file
-    owner.setCity(QStringLiteral("Lyon"));
-    owner.setWebSite(QStringLiteral("www.example.com"));
+    owner.owner = QStringLiteral("Tank Tests\nLtd"); // a line break cannot reach the file
+    owner.city = QStringLiteral("Lyon");
+    owner.webSite = QStringLiteral("www.example.com");
     owner.writeToIni(path);
     QCOMPARE(readAll(path),
              QByteArray("[Language]\nLanguage=DAN\n[owner]\ncity=Lyon\nextra=kept\nowner=Tank "

@@ -1,7 +1,7 @@
 #pragma once
 // Surveys, forms and program files for the report tests.
 
-#include "kalvo/reports/fill/reportfill.h"
+#include "kalvo/reportfill/reportfill.h"
 #include "kalvo/store/hardware.h"
 #include "kalvo/store/survey.h"
 
@@ -78,7 +78,7 @@ inline TankTestFormValues form(int tankIndex = 0) {
     return values;
 }
 
-inline SupplierRecord supplier() {
+inline DataOwner supplier() {
     return {QStringLiteral("Tank Services SA"),
             QStringLiteral("5 avenue de l'Europe"),
             QStringLiteral("67300"),

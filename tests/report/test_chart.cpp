@@ -3,7 +3,7 @@
 // and a drawing that keeps to its area, with the base line only when there is
 // a base.
 
-#include "kalvo/graphs/drawing/sensorchartdrawing.h"
+#include "kalvo/chartdrawing/sensorchartdrawing.h"
 #include "reportfixture.h"
 
 #include <QImage>

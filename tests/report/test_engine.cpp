@@ -1,8 +1,8 @@
 // The report engine: loading projects, looking up components, the page list
 // and printing to PDF.
 
-#include "kalvo/reports/engine/reporterror.h"
-#include "kalvo/reports/engine/reportproject.h"
+#include "kalvo/reportengine/reporterror.h"
+#include "kalvo/reportengine/reportproject.h"
 #include "pdftools.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The detailed and the simple report, filled on the shipped project's pages
 // in memory: field by field, the page table and the page numbers.
 
-#include "kalvo/reports/fill/reportfill.h"
+#include "kalvo/reportfill/reportfill.h"
 #include "reportfixture.h"
 
 #include <QLocale>

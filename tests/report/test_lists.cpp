@@ -1,8 +1,8 @@
 // The measurement list pages, the list lines and the recording time, on the
 // shipped report project's pages in memory.
 
-#include "kalvo/reports/fill/measurementlists.h"
-#include "kalvo/reports/fill/recordingtime.h"
+#include "kalvo/reportfill/measurementlists.h"
+#include "kalvo/reportfill/recordingtime.h"
 #include "reportfixture.h"
 
 #include <QLocale>

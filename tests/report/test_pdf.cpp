@@ -1,10 +1,11 @@
 // Both reports written to PDF and read back with poppler-utils.
 
-#include "kalvo/reports/fill/reportfill.h"
+#include "kalvo/reportfill/reportfill.h"
 #include "pdftools.h"
 #include "reportfixture.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -48,6 +49,38 @@ private slots:
             const QStringList columns = font.simplified().split(' ');
             QVERIFY2(columns.at(columns.size() - 5) == "yes", qPrintable(font));
         }
+    }
+
+    // The report's log line names the kind, the file and the page count; a
+    // failure names its reason.
+    void reportsAreLogged() {
+        static QStringList logged;
+        logged.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("vek.kalvo.report=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &text) {
+                if (QLatin1String(context.category) == QLatin1String("vek.kalvo.report"))
+                    logged.append(text);
+            });
+        const fixture::ProgramFolder folder;
+        const auto survey = fixture::survey(120, 80);
+        const Hardware hardware = fixture::hardware();
+        ReportRequest request = folder.request(*survey, hardware);
+        const QString written =
+            createSimpleReport(request, fixture::form(-1), ReportTexts::english());
+        request.projectFile = folder.path("missing.rav");
+        QVERIFY_THROWS_EXCEPTION(
+            ReportError, createDetailedReport(request, fixture::form(0), ReportTexts::english()));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(logged.size(), 2);
+        QVERIFY2(logged[0].startsWith(QStringLiteral("simple report written to %1 with %2 pages in")
+                                          .arg(written)
+                                          .arg(pdftools::pageCount(written))),
+                 qPrintable(logged[0]));
+        QVERIFY2(logged[1].startsWith(QStringLiteral("detailed report to ")) &&
+                     logged[1].contains(QStringLiteral("missing.rav")),
+                 qPrintable(logged[1]));
     }
 
     void simpleReport() {

@@ -5,11 +5,10 @@
 
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/reports/combofill.h"
-#include "kalvo/reports/operators.h"
-#include "kalvo/reports/owner.h"
 #include "kalvo/reports/vatroresultsgui.h"
 #include "kalvo/services/forms.h"
 #include "kalvo/services/languages.h"
+#include "kalvo/settings/dataowner.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -239,7 +238,7 @@ void TestOperators::loadSelectsTheLastOperator() {
     QCOMPARE(itemsOf(Form4->ComboBoxOperator), items);
     QCOMPARE(Form4->ComboBoxOperator->currentIndex(), selected);
     QVERIFY(Form4->supplier());
-    QCOMPARE(Form4->supplier()->city(), QStringLiteral("Odense"));
+    QCOMPARE(Form4->supplier()->city, QStringLiteral("Odense"));
 }
 
 void TestOperators::loadWithoutFileChangesNothing() {

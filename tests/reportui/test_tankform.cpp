@@ -5,9 +5,9 @@
 
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/mainwindow/menu.h"
-#include "kalvo/reports/owner.h"
 #include "kalvo/reports/vatroresultsgui.h"
 #include "kalvo/services/forms.h"
+#include "kalvo/settings/dataowner.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -374,7 +374,7 @@ void TestTankForm::showingLoadsOperatorsAndSupplier() {
     QCOMPARE(m_form->ComboBoxOperator->count(), 2);
     QCOMPARE(m_form->ComboBoxOperator->currentText(), QStringLiteral("Jens Holm"));
     QVERIFY(m_form->supplier());
-    QCOMPARE(m_form->supplier()->city(), QStringLiteral("Aarhus"));
+    QCOMPARE(m_form->supplier()->city, QStringLiteral("Aarhus"));
     QCOMPARE(m_form->focusWidget(), m_form->ButtonOk);
     // Item lists from the translation table, the pipe lists with their empty item.
     QCOMPARE(m_form->ComboBoxTank->count(), 3);

@@ -1,10 +1,10 @@
 // The JSON writer of kalvo-inspect and the sinks it writes to.
 
+#include "kalvo/inspect/bytesink.h"
+#include "kalvo/inspect/handoversink.h"
+#include "kalvo/inspect/jsonwriter.h"
+#include "kalvo/inspect/storejson.h"
 #include "kalvo/store/tmd.h"
-#include "kalvo/tools/bytesink.h"
-#include "kalvo/tools/handoversink.h"
-#include "kalvo/tools/jsonwriter.h"
-#include "kalvo/tools/storejson.h"
 #include "samplevalues.h"
 
 #include <QFile>

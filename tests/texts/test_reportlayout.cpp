@@ -2,9 +2,9 @@
 // filling writes stays within its box when printed in the component's font,
 // the drop-down items that the reports print fit their components whichever
 // is chosen, and the title memo keeps within its height.
-#include "kalvo/reports/engine/reportcomponents.h"
-#include "kalvo/reports/engine/reportpage.h"
-#include "kalvo/reports/engine/reportproject.h"
+#include "kalvo/reportengine/reportcomponents.h"
+#include "kalvo/reportengine/reportpage.h"
+#include "kalvo/reportengine/reportproject.h"
 #include "kalvo/services/translationtable.h"
 #include "report/reportfixture.h"
 

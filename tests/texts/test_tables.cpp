@@ -3,7 +3,7 @@
 // every text is a single-byte Windows-1252 text. The tank test form's item
 // lists and report texts keep the shapes that the form and the reports rely on.
 #include "common/win1252.h"
-#include "kalvo/reports/fill/reporttexts.h"
+#include "kalvo/reportfill/reporttexts.h"
 #include "kalvo/services/translationtable.h"
 
 #include <QFile>
