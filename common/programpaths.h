@@ -72,6 +72,12 @@ struct ProgramPaths {
     bool preparePerUserFiles(QString *error = nullptr) const;
 };
 
+// The per-user settings folder of both programs: "VEK" in the XDG config
+// folder `configHome` ($XDG_CONFIG_HOME, or ~/.config when it is unset).
+QString perUserSettingsFolder(const QString &configHome);
+// The same in this user's XDG config folder.
+QString perUserSettingsFolder();
+
 // The table in use: set once at start by each program; until then the
 // portable table of the executable's folder.
 const ProgramPaths &programPaths();
