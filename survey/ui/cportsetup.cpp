@@ -1,10 +1,10 @@
 #include "survey/ui/cportsetup.h"
 
 #include "common/ui/platformservice.h"
-#include "survey/link/comportmap.h"
-#include "survey/ui/cregistry.h"
-#include "survey/ui/serialdevices.h"
-#include "survey/ui/surveyregistry.h"
+#include "survey/settings/comportmap.h"
+#include "survey/settings/cregistry.h"
+#include "survey/settings/serialdevices.h"
+#include "survey/settings/surveyregistry.h"
 #include "survey/ui/surveytexts.h"
 
 #include <QComboBox>

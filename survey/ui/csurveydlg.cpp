@@ -1,12 +1,12 @@
 #include "survey/ui/csurveydlg.h"
 
 #include "common/ui/platformservice.h"
+#include "survey/settings/cregistry.h"
+#include "survey/settings/surveypreferences.h"
+#include "survey/settings/surveyregistry.h"
 #include "survey/ui/caboutdlg.h"
 #include "survey/ui/cportsetup.h"
-#include "survey/ui/cregistry.h"
 #include "survey/ui/surveyicon.h"
-#include "survey/ui/surveypreferences.h"
-#include "survey/ui/surveyregistry.h"
 
 #include <QDir>
 #include <QFile>

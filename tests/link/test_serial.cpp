@@ -2,10 +2,10 @@
 // helpers, the device map and the idle hook.
 
 #include "ptypair.h"
-#include "survey/link/comportmap.h"
 #include "survey/link/linkclock.h"
 #include "survey/link/serialport.h"
 #include "survey/link/serialwait.h"
+#include "survey/settings/comportmap.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "survey/ui/surveyregistry.h"
+#include "survey/settings/surveyregistry.h"
 
-#include "survey/ui/cregistry.h"
+#include "survey/settings/cregistry.h"
 
 #include <limits>
 

@@ -1,5 +1,6 @@
-#include "survey/link/comportmap.h"
+#include "survey/settings/comportmap.h"
 
+#include "common/programpaths.h"
 #include "common/safefile.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace {
 
@@ -40,8 +40,7 @@ QMap<QString, QString> readMap() {
 } // namespace
 
 QString ComPortMapFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/VEK/comports.ini");
+    return perUserSettingsFolder() + QStringLiteral("/comports.ini");
 }
 
 QString ComPortDevice(int portIndex) {
@@ -74,4 +73,11 @@ QString ResolvePortName(const QString &name) {
             return ComPortDevice(number - 1);
     }
     return name;
+}
+
+std::unique_ptr<SerialPort> OpenPort(int portIndex, long baudRate, char parity, int dataBits,
+                                     int stopBits) {
+    auto port = OpenPortDevice(ComPortDevice(portIndex), baudRate, parity, dataBits, stopBits);
+    port->portIndex = portIndex;
+    return port;
 }

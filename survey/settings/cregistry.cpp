@@ -1,10 +1,10 @@
-#include "survey/ui/cregistry.h"
+#include "survey/settings/cregistry.h"
 
 #include "common/inifile.h"
+#include "common/programpaths.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <cerrno>
 
 namespace {
@@ -36,8 +36,7 @@ CRegistry::CRegistry(QString folder) : m_folder(std::move(folder)) {}
 CRegistry::~CRegistry() = default; // nothing is held open between calls
 
 QString CRegistry::storeFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/VEK");
+    return perUserSettingsFolder();
 }
 
 QString CRegistry::storeFile() const {
