@@ -1,15 +1,14 @@
 #include "survey/settings/comportmap.h"
 
+#include "common/inifile.h"
 #include "common/programpaths.h"
-#include "common/safefile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QMap>
 #include <QRegularExpression>
 
 namespace {
+
+// The map's entries stand before any section header.
+const QString kNoHeader;
 
 QString defaultDevice(int portIndex) {
     return QStringLiteral("/dev/ttyUSB%1").arg(portIndex);
@@ -19,22 +18,8 @@ QString key(int portIndex) {
     return QStringLiteral("COM%1").arg(portIndex + 1);
 }
 
-QMap<QString, QString> readMap() {
-    QMap<QString, QString> map;
-    QFile file(ComPortMapFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return map;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0 || line.startsWith(u'#'))
-            continue;
-        const QString name = line.left(equals).trimmed().toUpper();
-        const QString device = line.mid(equals + 1).trimmed();
-        if (!device.isEmpty())
-            map.insert(name, device);
-    }
-    return map;
+IniFile readMap() {
+    return IniFile(ComPortMapFile(), IniFile::Encoding::Utf8);
 }
 
 } // namespace
@@ -44,23 +29,18 @@ QString ComPortMapFile() {
 }
 
 QString ComPortDevice(int portIndex) {
-    return readMap().value(key(portIndex), defaultDevice(portIndex));
+    // An entry without a device leaves the port at its default.
+    const QString device = readMap().readString(kNoHeader, key(portIndex));
+    return device.isEmpty() ? defaultDevice(portIndex) : device;
 }
 
 bool SetComPortDevice(int portIndex, const QString &device) {
-    QMap<QString, QString> map = readMap();
+    IniFile map = readMap();
     if (device.trimmed().isEmpty() || device.trimmed() == defaultDevice(portIndex))
-        map.remove(key(portIndex));
+        map.removeKey(kNoHeader, key(portIndex));
     else
-        map.insert(key(portIndex), device.trimmed());
-
-    const QString path = ComPortMapFile();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QByteArray bytes;
-    for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
-        bytes += (entry.key() + u'=' + entry.value() + u'\n').toUtf8();
-    return WriteFileSafely(path, bytes);
+        map.writeString(kNoHeader, key(portIndex), device.trimmed());
+    return map.save();
 }
 
 QString ResolvePortName(const QString &name) {

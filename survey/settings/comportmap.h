@@ -2,9 +2,9 @@
 // Which device each COM port reaches. The downloader names its ports
 // "COM 1" ... "COM 16" (port index 0 is COM1); on this system COM n is a
 // device path, kept per user in $XDG_CONFIG_HOME/VEK/comports.ini (default:
-// ~/.config/VEK/comports.ini), one line "COMn=/dev/..." per mapped port.
-// Without an entry COM n is /dev/ttyUSB<n-1>, the usual name of the first
-// USB serial adapters.
+// ~/.config/VEK/comports.ini), one line "COMn=/dev/..." per mapped port, in
+// UTF-8 and without any section header. Without an entry COM n is
+// /dev/ttyUSB<n-1>, the usual name of the first USB serial adapters.
 
 #include "survey/link/serialport.h"
 
