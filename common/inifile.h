@@ -1,6 +1,6 @@
 #pragma once
 // A small reader and writer of Windows-style INI files (preference.ini), with
-// the semantics the Windows programs relied on:
+// the semantics of the Windows INI functions:
 // - "[section]" lines open sections, "key=value" lines hold entries; section
 //   and key names compare without regard to letter case, the first section
 //   and the first key of a name win; blanks around names and values are

@@ -2,8 +2,8 @@
 // Where both programs keep their files. Two ways to live, decided once at
 // start:
 // - portable: the program folder is writable by its user (as build/dist is,
-//   and as the Windows programs expected): every file below the program
-//   folder, Survey and its files in Data/;
+//   and as on Windows): every file below the program folder, Survey and its
+//   files in Data/;
 // - installed: a package under /usr or /opt, read-only to its users: read-only
 //   data (the report project, default preferences) from the install's data
 //   folder, everything a user writes in the per-user XDG places.

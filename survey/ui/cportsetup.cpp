@@ -26,7 +26,7 @@ CPortSetup::CPortSetup(int portIndex, QWidget *parent, QString devRoot)
 
     for (int i = 1; i <= kPortCount; ++i)
         m_portList->addItem(QStringLiteral("COM %1").arg(i));
-    m_portList->setMaxVisibleItems(8); // the Windows list scrolled after a few items
+    m_portList->setMaxVisibleItems(8); // the list scrolls after a few items, as on Windows
     m_portList->setAccessibleName(QStringLiteral("Port"));
 
     m_device->setEditable(true);
