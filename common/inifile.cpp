@@ -42,7 +42,7 @@ QString quotedForReading(const QString &value) {
 
 } // namespace
 
-IniFile::IniFile(const QString &path) : m_path(path) {
+IniFile::IniFile(const QString &path, Encoding encoding) : m_path(path), m_encoding(encoding) {
     QFile file(path);
     if (!file.exists())
         return;
@@ -85,7 +85,8 @@ IniFile::Line IniFile::parseLine(const QString &text) {
 
 void IniFile::parse(const QByteArray &bytes) {
     m_lines.clear();
-    const QString text = win1252::decode(bytes);
+    const QString text =
+        m_encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : win1252::decode(bytes);
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf(QLatin1Char('\n'), start);
@@ -125,7 +126,7 @@ QByteArray IniFile::toBytes() const {
         const bool lastLineOfFile = m_lines[i].ending.isEmpty();
         text += lastLineOfFile && i + 1 < m_lines.size() ? newLineEnd() : m_lines[i].ending;
     }
-    return win1252::encode(text);
+    return m_encoding == Encoding::Utf8 ? text.toUtf8() : win1252::encode(text);
 }
 
 int IniFile::findSection(const QString &section) const {
@@ -134,6 +135,13 @@ int IniFile::findSection(const QString &section) const {
         if (m_lines[i].isSection && sameName(m_lines[i].sectionName, name))
             return int(i);
     return -1;
+}
+
+int IniFile::sectionHeader(const QString &section) const {
+    if (section.trimmed().isEmpty())
+        return -1;
+    const int header = findSection(section);
+    return header < 0 ? kNoSection : header;
 }
 
 int IniFile::sectionEnd(int header) const {
@@ -153,12 +161,19 @@ int IniFile::findKey(int header, const QString &key) const {
 }
 
 bool IniFile::hasSection(const QString &section) const {
-    return findSection(section) >= 0;
+    const int header = sectionHeader(section);
+    if (header != -1)
+        return header != kNoSection;
+    // The entries before the first header are a section when there are any.
+    for (int i = 0; i < sectionEnd(-1); ++i)
+        if (m_lines[size_t(i)].isEntry)
+            return true;
+    return false;
 }
 
 bool IniFile::hasKey(const QString &section, const QString &key) const {
-    const int header = findSection(section);
-    return header >= 0 && findKey(header, key) >= 0;
+    const int header = sectionHeader(section);
+    return header != kNoSection && findKey(header, key) >= 0;
 }
 
 QStringList IniFile::sections() const {
@@ -171,8 +186,8 @@ QStringList IniFile::sections() const {
 
 QString IniFile::readString(const QString &section, const QString &key,
                             const QString &defaultValue) const {
-    const int header = findSection(section);
-    if (header < 0)
+    const int header = sectionHeader(section);
+    if (header == kNoSection)
         return defaultValue;
     const int entry = findKey(header, key);
     return entry < 0 ? defaultValue : withoutEnclosingQuotes(m_lines[size_t(entry)].value);
@@ -182,8 +197,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     const QString sectionName = oneLine(section);
     const QString keyName = oneLine(key);
     const QString cleanValue = quotedForReading(oneLine(value));
-    int header = findSection(sectionName);
-    if (header < 0) {
+    int header = sectionHeader(sectionName);
+    if (header == kNoSection) {
         m_lines.push_back(newLine(QLatin1Char('[') + sectionName + QLatin1Char(']')));
         header = int(m_lines.size()) - 1;
     }
@@ -205,8 +220,20 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 }
 
 void IniFile::removeSection(const QString &section) {
+    if (section.trimmed().isEmpty()) {
+        m_lines.erase(m_lines.begin(), m_lines.begin() + sectionEnd(-1));
+        return;
+    }
     for (int header = findSection(section); header >= 0; header = findSection(section))
         m_lines.erase(m_lines.begin() + header, m_lines.begin() + sectionEnd(header));
+}
+
+void IniFile::removeKey(const QString &section, const QString &key) {
+    const int header = sectionHeader(section);
+    if (header == kNoSection)
+        return;
+    for (int entry = findKey(header, key); entry >= 0; entry = findKey(header, key))
+        m_lines.erase(m_lines.begin() + entry);
 }
 
 bool IniFile::save() {

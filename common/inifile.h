@@ -1,6 +1,6 @@
 #pragma once
 // A small reader and writer of Windows-style INI files (preference.ini), with
-// the semantics the Windows programs relied on:
+// the semantics of the Windows INI functions:
 // - "[section]" lines open sections, "key=value" lines hold entries; section
 //   and key names compare without regard to letter case, the first section
 //   and the first key of a name win; blanks around names and values are
@@ -15,6 +15,10 @@
 // - reading drops one pair of enclosing quotes from a value ("FR" or 'FR'
 //   reads as FR); writing adds a pair to a value that would lose its own.
 // A missing or unreadable file reads as a file without entries.
+//
+// The empty section name stands for the entries before the first "[section]"
+// line, so that a file of entries without any section (comports.ini) is read
+// and written the same way.
 
 #include <QByteArray>
 #include <QString>
@@ -23,10 +27,14 @@
 
 class IniFile {
 public:
+    // The text of the file: Windows-1252 (preference.ini, registry.ini) or
+    // UTF-8 (the files only this system writes, such as comports.ini).
+    enum class Encoding { Windows1252, Utf8 };
+
     // An empty file, not bound to a path (see parse/toBytes).
     IniFile() = default;
     // Reads `path` at once; a missing or unreadable file gives no entries.
-    explicit IniFile(const QString &path);
+    explicit IniFile(const QString &path, Encoding encoding = Encoding::Windows1252);
 
     const QString &path() const { return m_path; }
     // True when the file existed and was read.
@@ -52,6 +60,9 @@ public:
     // function does when given no key), so that it can be written anew as a
     // whole. Only the content in memory changes; save() writes it.
     void removeSection(const QString &section);
+    // Erases every entry of `key` in `section`, so that it reads as missing.
+    // Only the content in memory changes; save() writes it.
+    void removeKey(const QString &section, const QString &key);
 
     // Writes the content to path() (or `path`), creating the file's folder
     // when it is missing. On failure returns false and the file is unchanged;
@@ -83,6 +94,11 @@ private:
     };
     // Index of the section header line, or -1.
     int findSection(const QString &section) const;
+    // The header of `section` as findKey and sectionEnd take it: -1 for the
+    // entries before the first header (the empty name), kNoSection when the
+    // section is missing.
+    static constexpr int kNoSection = -2;
+    int sectionHeader(const QString &section) const;
     // Index of the entry line of `key` in the section starting at `header`, or -1.
     int findKey(int header, const QString &key) const;
     // One past the last line of the section starting at `header`.
@@ -92,6 +108,7 @@ private:
     QString newLineEnd() const;
 
     QString m_path;
+    Encoding m_encoding = Encoding::Windows1252;
     bool m_existed = false;
     bool m_unreadable = false;
     bool m_crlf = false; // line end of new lines: that of the file's first line, else LF

@@ -103,7 +103,8 @@ ProgramPaths ProgramPaths::resolve(const ProgramFacts &facts) {
         paths.surveyProgram = facts.executableFolder + u'/' + QLatin1String(kSurveyCommand);
     }
     const QString vek = QStringLiteral("/VEK");
-    paths.preferencesFile = clean(facts.configHome + vek + QStringLiteral("/preference.ini"));
+    paths.preferencesFile =
+        perUserSettingsFolder(facts.configHome) + QStringLiteral("/preference.ini");
     paths.preferencesDefaults = readOnlyData + QStringLiteral("/preference.ini");
     paths.reportProject = readOnlyData + QStringLiteral("/Report.rav");
     paths.picturesFolder = clean(facts.cacheHome + vek + QStringLiteral("/Pictures"));
@@ -138,6 +139,15 @@ bool ProgramPaths::preparePerUserFiles(QString *error) const {
     if (!WriteFileSafely(preferencesFile, defaults.readAll(), &writeError))
         return fail(writeError);
     return true;
+}
+
+QString perUserSettingsFolder(const QString &configHome) {
+    return clean(configHome + QStringLiteral("/VEK"));
+}
+
+QString perUserSettingsFolder() {
+    return perUserSettingsFolder(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 const ProgramPaths &programPaths() {

@@ -2,8 +2,8 @@
 // Where both programs keep their files. Two ways to live, decided once at
 // start:
 // - portable: the program folder is writable by its user (as build/dist is,
-//   and as the Windows programs expected): every file below the program
-//   folder, Survey and its files in Data/;
+//   and as on Windows): every file below the program folder, Survey and its
+//   files in Data/;
 // - installed: a package under /usr or /opt, read-only to its users: read-only
 //   data (the report project, default preferences) from the install's data
 //   folder, everything a user writes in the per-user XDG places.
@@ -71,6 +71,12 @@ struct ProgramPaths {
     // program goes on: the step that needs it reports its own failure).
     bool preparePerUserFiles(QString *error = nullptr) const;
 };
+
+// The per-user settings folder of both programs: "VEK" in the XDG config
+// folder `configHome` ($XDG_CONFIG_HOME, or ~/.config when it is unset).
+QString perUserSettingsFolder(const QString &configHome);
+// The same in this user's XDG config folder.
+QString perUserSettingsFolder();
 
 // The table in use: set once at start by each program; until then the
 // portable table of the executable's folder.

@@ -1,6 +1,6 @@
 #pragma once
 // Windows-1252 is the single-byte text of every file the programs share with
-// their Windows predecessors (survey documents, preference.ini). Inside the
+// the Windows programs (survey documents, preference.ini). Inside the
 // programs text is QString; these two functions are the only crossing.
 
 #include <QByteArray>

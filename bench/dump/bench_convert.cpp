@@ -4,10 +4,10 @@
 // build/bench/dump/bench_convert [runs [folder]]
 
 #include "survey/dump/convertdump.h"
-#include "survey/dump/crc16.h"
 #include "survey/dump/dumpimage.h"
 #include "survey/dump/dumpwalk.h"
 #include "survey/dump/surveydocument.h"
+#include "survey/shared/crc16.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #pragma once
-// File names as the Windows programs saw them: a name matches a file of its
+// File names as on Windows: a name matches a file of its
 // folder in any letter case ("sample.vek" opens SAMPLE.VEK).
 
 #include <QString>

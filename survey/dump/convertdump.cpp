@@ -1,10 +1,10 @@
 #include "survey/dump/convertdump.h"
 
 #include "common/safefile.h"
-#include "survey/dump/crc16.h"
 #include "survey/dump/dumpmessages.h"
 #include "survey/dump/dumpwalk.h"
 #include "survey/dump/surveydocument.h"
+#include "survey/shared/crc16.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,13 +6,12 @@
 // drive its progress bar and message boxes, and the command-line companions
 // can print the same texts.
 
+#include "survey/shared/messagelanguage.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
-
-// Language of the messages: the downloader speaks English or French.
-enum class DumpLanguage { English, French };
 
 // "FR" (exactly) is French; anything else, including empty, is English.
 DumpLanguage dumpLanguageFromCode(const QString &code);

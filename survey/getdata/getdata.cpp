@@ -4,6 +4,7 @@
 #include "survey/getdata/downloadlock.h"
 #include "survey/getdata/getdatamessages.h"
 #include "survey/link/instrumentsession.h"
+#include "survey/settings/comportmap.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,8 +59,8 @@ GetDataOutcome RunGetData(GetDataRequest &request) {
     }
 
     InstrumentSession session;
-    session.portIndex = request.portIndex;
-    session.device = request.device;
+    // A COM port is opened through its device in the per-user map.
+    session.device = request.device.isEmpty() ? ComPortDevice(request.portIndex) : request.device;
     session.language = language;
     session.imageFile = QDir(folder).filePath(QStringLiteral("SONVAR.bin"));
     session.progress = request.progress;

@@ -17,7 +17,8 @@ struct GetDataRequest {
     // The document's path, asked again before the conversion: a path chosen
     // during the transfer is the one written.
     std::function<QString()> documentPath;
-    // The port: a COM index (0 is COM1), or a device path when not empty.
+    // The port: a COM index (0 is COM1), reached through the per-user device
+    // map, or a device path when not empty.
     int portIndex = 0;
     QString device;
     DumpLanguage language = DumpLanguage::English;

@@ -1,9 +1,9 @@
 #include "survey/link/instrumentsession.h"
 
-#include "survey/dump/crc16.h"
 #include "survey/link/serialwait.h"
 #include "survey/link/sessionmessages.h"
 #include "survey/link/xmodemreceive.h"
+#include "survey/shared/crc16.h"
 
 #include <QFile>
 #include <algorithm>
@@ -26,8 +26,7 @@ public:
     explicit Session(InstrumentSession &session) : m_s(session) {}
 
     int run() {
-        m_port = m_s.device.isEmpty() ? OpenPort(m_s.portIndex, 9600, 'N', 8, 1)
-                                      : OpenPortDevice(m_s.device, 9600, 'N', 8, 1);
+        m_port = OpenPortDevice(m_s.device, 9600, 'N', 8, 1);
         m_s.openStatus = m_port->status;
         const bool opened = m_port->status >= 0;
         PauseLink(*m_port, 50);

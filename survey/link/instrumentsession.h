@@ -3,8 +3,8 @@
 // "DOWNLOAD" answered with the length and CRC of the valid memory, the XMODEM
 // transfer into SONVAR.bin, then an empty line, the erase command and "LOCK".
 
-#include "survey/dump/convertdump.h"
 #include "survey/link/serialport.h"
+#include "survey/shared/messagelanguage.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,9 +15,8 @@ inline constexpr char kEraseCommand[] = "erase 40917236";
 
 // What the session needs from its caller, and what it reports back.
 struct InstrumentSession {
-    // The port: a COM index (0 is COM1) reached through the device map, or a
-    // device path when `device` is not empty.
-    int portIndex = 0;
+    // The device path of the instrument's port (a COM port's device is found
+    // by the caller).
     QString device;
     DumpLanguage language = DumpLanguage::English;
     QString imageFile = QStringLiteral("SONVAR.bin");

@@ -1,6 +1,5 @@
 #include "survey/link/serialport.h"
 
-#include "survey/link/comportmap.h"
 #include "survey/link/linkclock.h"
 #include "survey/link/termiosdevice.h"
 
@@ -71,13 +70,6 @@ SerialPort::SerialPort() : operations(std::make_unique<SerialDevice>()) {
 SerialPort::~SerialPort() {
     operations->close(*this);
     unlink(this);
-}
-
-std::unique_ptr<SerialPort> OpenPort(int portIndex, long baudRate, char parity, int dataBits,
-                                     int stopBits) {
-    auto port = OpenPortDevice(ComPortDevice(portIndex), baudRate, parity, dataBits, stopBits);
-    port->portIndex = portIndex;
-    return port;
 }
 
 std::unique_ptr<SerialPort> OpenPortDevice(const QString &device, long baudRate, char parity,

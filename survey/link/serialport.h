@@ -52,7 +52,7 @@ public:
     virtual void close(SerialPort &port);
 };
 
-// Created by OpenPort (or AttachPort), freed by ClosePort. Every port is in
+// Created by OpenPortDevice (or AttachPort), freed by ClosePort. Every port is in
 // the process-wide list of open ports until it is freed; at program exit the
 // ports still in the list are closed.
 struct SerialPort {
@@ -61,7 +61,7 @@ struct SerialPort {
     SerialPort(const SerialPort &) = delete;
     SerialPort &operator=(const SerialPort &) = delete;
 
-    int portIndex = -1;  // 0 is COM1; -1 for a port opened by device path
+    int portIndex = -1;  // 0 is COM1 (OpenPort); -1 for a port opened by device path
     int status = 0;      // 0, or the last error
     int lastCount = 0;   // bytes moved by the last read or write
     QString device;      // the device path that was opened (or tried)
@@ -73,12 +73,10 @@ struct SerialPort {
     SerialPort *next = nullptr; // in the list of open ports
 };
 
-// Opens COM(portIndex + 1), reached through the per-user device map, with the
-// given line settings. Always returns a port; a negative `status` means it is
-// unusable and only ClosePort may follow.
-std::unique_ptr<SerialPort> OpenPort(int portIndex, long baudRate, char parity, int dataBits,
-                                     int stopBits);
-// The same for a device path.
+// Opens the device at `device` with the given line settings. Always returns a
+// port; a negative `status` means it is unusable and only ClosePort may
+// follow. COM ports are opened by OpenPort (survey/settings/comportmap.h),
+// which finds their device first.
 std::unique_ptr<SerialPort> OpenPortDevice(const QString &device, long baudRate, char parity,
                                            int dataBits, int stopBits);
 // A port over a device of the caller's (a fake line in tests).

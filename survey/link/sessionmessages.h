@@ -1,8 +1,8 @@
 #pragma once
 // The texts the instrument session shows, in English and French.
 
-#include "survey/dump/convertdump.h"
 #include "survey/link/serialport.h"
+#include "survey/shared/messagelanguage.h"
 
 #include <QString>
 #include <sys/types.h>

@@ -1,8 +1,8 @@
 #include "survey/link/xmodemreceive.h"
 
-#include "survey/dump/crc16.h"
 #include "survey/link/linkclock.h"
 #include "survey/link/serialwait.h"
+#include "survey/shared/crc16.h"
 
 #include <QFile>
 #include <algorithm>

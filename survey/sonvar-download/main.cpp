@@ -10,8 +10,8 @@
 #include "common/commandline.h"
 #include "survey/getdata/getdata.h"
 #include "survey/getdata/getdatamessages.h"
-#include "survey/link/comportmap.h"
 #include "survey/link/linktrace.h"
+#include "survey/settings/comportmap.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "survey/sonvar-sim/simulatedinstrument.h"
 
-#include "survey/dump/crc16.h"
 #include "survey/link/instrumentsession.h"
+#include "survey/shared/crc16.h"
 
 #include <algorithm>
 #include <cstdio>

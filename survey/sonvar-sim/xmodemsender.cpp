@@ -1,6 +1,6 @@
 #include "survey/sonvar-sim/xmodemsender.h"
 
-#include "survey/dump/crc16.h"
+#include "survey/shared/crc16.h"
 
 #include <utility>
 

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+// CAboutDlg: the About box
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:

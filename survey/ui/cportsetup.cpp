@@ -1,10 +1,10 @@
 #include "survey/ui/cportsetup.h"
 
 #include "common/ui/platformservice.h"
-#include "survey/link/comportmap.h"
-#include "survey/ui/cregistry.h"
-#include "survey/ui/serialdevices.h"
-#include "survey/ui/surveyregistry.h"
+#include "survey/settings/comportmap.h"
+#include "survey/settings/cregistry.h"
+#include "survey/settings/serialdevices.h"
+#include "survey/settings/surveyregistry.h"
 #include "survey/ui/surveytexts.h"
 
 #include <QComboBox>
@@ -26,7 +26,7 @@ CPortSetup::CPortSetup(int portIndex, QWidget *parent, QString devRoot)
 
     for (int i = 1; i <= kPortCount; ++i)
         m_portList->addItem(QStringLiteral("COM %1").arg(i));
-    m_portList->setMaxVisibleItems(8); // the Windows list scrolled after a few items
+    m_portList->setMaxVisibleItems(8); // the list scrolls after a few items, as on Windows
     m_portList->setAccessibleName(QStringLiteral("Port"));
 
     m_device->setEditable(true);

@@ -9,6 +9,7 @@
 class QComboBox;
 class QLabel;
 
+// CPortSetup: the COM port setup dialog
 class CPortSetup : public QDialog {
     Q_OBJECT
 public:

@@ -1,12 +1,12 @@
 #include "survey/ui/csurveydlg.h"
 
 #include "common/ui/platformservice.h"
+#include "survey/settings/cregistry.h"
+#include "survey/settings/surveypreferences.h"
+#include "survey/settings/surveyregistry.h"
 #include "survey/ui/caboutdlg.h"
 #include "survey/ui/cportsetup.h"
-#include "survey/ui/cregistry.h"
 #include "survey/ui/surveyicon.h"
-#include "survey/ui/surveypreferences.h"
-#include "survey/ui/surveyregistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +104,7 @@ CSurveyDlg::CSurveyDlg(const QString &programFolder, const QString &startPath, Q
     layout->addWidget(m_progress);
     layout->addWidget(m_status);
     layout->addLayout(buttonRow);
-    layout->setSizeConstraint(QLayout::SetFixedSize); // fixed size, as the Windows dialog
+    layout->setSizeConstraint(QLayout::SetFixedSize); // fixed size, as on Windows
 
     // Keyboard order: the controls top to bottom.
     setTabOrder(m_output, m_browse);
@@ -143,8 +143,8 @@ void CSurveyDlg::buildMenus() {
     m_languageMenu->addAction(texts.englishItem, this, &CSurveyDlg::switchToEnglish);
     m_languageMenu->addAction(texts.frenchItem, this, &CSurveyDlg::switchToFrench);
 
-    // The Windows program put "About" in the title bar's menu; window managers
-    // own that menu here, so it is the last item of a "?" menu at the right.
+    // On Windows "About" belongs in the title bar's menu; window managers own
+    // that menu here, so it is the last item of a "?" menu at the right.
     if (!m_menuBar->cornerWidget(Qt::TopRightCorner)) {
         auto *helpBar = new QMenuBar(m_menuBar);
         QMenu *help = helpBar->addMenu(QStringLiteral("?"));

@@ -17,6 +17,7 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 
+// CSurveyDlg: the downloader's main window
 class CSurveyDlg : public QDialog {
     Q_OBJECT
 public:

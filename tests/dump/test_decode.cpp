@@ -1,9 +1,9 @@
 // Decoding the instrument's memory: CRC-16, packed text, survey records and
 // the walk over the records.
 
-#include "survey/dump/crc16.h"
 #include "survey/dump/dumpwalk.h"
 #include "survey/dump/surveyrecord.h"
+#include "survey/shared/crc16.h"
 
 #include <QTest>
 #include <memory>

@@ -1,8 +1,11 @@
 // Get data's guards around the instrument: the output file checked without
 // touching it, one download per folder, and an earlier document that
 // survives every failure.
+#include "link/simprocess.h"
 #include "survey/getdata/downloadlock.h"
 #include "survey/getdata/getdata.h"
+#include "survey/link/linkclock.h"
+#include "survey/settings/comportmap.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +60,7 @@ private slots:
     void secondDownloadIsRefusedBeforeTheInstrument();
     void failedSessionKeepsTheEarlierDocument();
     void unwritableDocumentIsRefusedWithItsReason();
+    void reachesTheInstrumentThroughItsComPort();
 };
 
 void TestGetData::documentCheckLeavesEverythingAsItWas() {
@@ -161,6 +165,26 @@ void TestGetData::unwritableDocumentIsRefusedWithItsReason() {
              QStringList{QStringLiteral("Impossible de créer %1 :\n%2: No such file or directory")
                              .arg(document, dir.filePath(QStringLiteral("missing folder")))});
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("SONVAR.lock"))));
+}
+
+void TestGetData::reachesTheInstrumentThroughItsComPort() {
+    SimProcess sim(QByteArray(0x800, 'x'), {});
+    QVERIFY(SetComPortDevice(4, sim.path()));
+    QTemporaryDir dir;
+    GetDataRequest request;
+    request.folder = dir.path();
+    request.documentPath = [&dir] { return dir.filePath(QStringLiteral("out.VEK")); };
+    request.portIndex = 4;
+    {
+        FastForwardClock clock(60);
+        ScopedLinkClock use(clock);
+        RunGetData(request);
+    }
+    SetComPortDevice(4, QString());
+    // The whole session ran on COM5's device: the memory was announced,
+    // received and erased.
+    QCOMPARE(request.announcedLength, 0x800);
+    QCOMPARE(sim.commands(), QByteArray("UNLOCK\nDOWNLOAD\n\nerase 40917236\nLOCK\n"));
 }
 
 QTEST_GUILESS_MAIN(TestGetData)

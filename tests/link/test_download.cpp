@@ -5,7 +5,7 @@
 
 #include "simprocess.h"
 #include "survey/dump/dumpimage.h"
-#include "survey/link/comportmap.h"
+#include "survey/settings/comportmap.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,9 +107,9 @@ private slots:
         // No trace or other file unless asked for (the folder's lock file
         // stays, empty).
         for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
-            QVERIFY2(QStringList({"out.VEK", "SONVAR.bin", "SONVAR.bak", "SONVAR.lock"})
-                         .contains(name),
-                     qPrintable(name));
+            QVERIFY2(
+                QStringList({"out.VEK", "SONVAR.bin", "SONVAR.bak", "SONVAR.lock"}).contains(name),
+                qPrintable(name));
         SetComPortDevice(4, QString());
     }
 

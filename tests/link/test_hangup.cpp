@@ -4,9 +4,9 @@
 // a second line saying the device went away.
 
 #include "ptypair.h"
-#include "survey/dump/crc16.h"
 #include "survey/link/instrumentsession.h"
 #include "survey/link/xmodemreceive.h"
+#include "survey/shared/crc16.h"
 
 #include <QElapsedTimer>
 #include <QFile>

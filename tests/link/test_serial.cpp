@@ -2,10 +2,10 @@
 // helpers, the device map and the idle hook.
 
 #include "ptypair.h"
-#include "survey/link/comportmap.h"
 #include "survey/link/linkclock.h"
 #include "survey/link/serialport.h"
 #include "survey/link/serialwait.h"
+#include "survey/settings/comportmap.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -295,6 +295,51 @@ private slots:
         QCOMPARE(port->device, pty.path());
         QVERIFY(SetComPortDevice(2, QString()));
         QCOMPARE(ComPortDevice(2), QStringLiteral("/dev/ttyUSB2"));
+    }
+
+    // Maps written by earlier versions (UTF-8 lines without a section header,
+    // kept in key order) still reach their devices, and a new entry is added
+    // as such a line without disturbing the others.
+    void comPortMapReadsEarlierFiles_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("portIndex");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QByteArray>("afterCom5");
+        QTest::newRow("two ports") << QByteArray("COM1=/dev/ttyS0\nCOM3=/dev/serial/by-id/usb-A1\n")
+                                   << 2 << QStringLiteral("/dev/serial/by-id/usb-A1")
+                                   << QByteArray("COM1=/dev/ttyS0\nCOM3=/dev/serial/by-id/usb-A1\n"
+                                                 "COM5=/dev/ttyS1\n");
+        QTest::newRow("empty") << QByteArray() << 0 << QStringLiteral("/dev/ttyUSB0")
+                               << QByteArray("COM5=/dev/ttyS1\n");
+        QTest::newRow("UTF-8 device")
+            << QByteArray("COM2=/dev/capteur-\xc3\xa9\n") << 1
+            << QStringLiteral("/dev/capteur-\u00e9")
+            << QByteArray("COM2=/dev/capteur-\xc3\xa9\nCOM5=/dev/ttyS1\n");
+        QTest::newRow("blanks, letter case, CR LF")
+            << QByteArray("com3 = /dev/ttyACM0 \r\n") << 2 << QStringLiteral("/dev/ttyACM0")
+            << QByteArray("com3 = /dev/ttyACM0 \r\nCOM5=/dev/ttyS1\r\n");
+        QTest::newRow("comment, entry without device")
+            << QByteArray("# COM3=/dev/ttyS9\nCOM3=\n") << 2 << QStringLiteral("/dev/ttyUSB2")
+            << QByteArray("# COM3=/dev/ttyS9\nCOM3=\nCOM5=/dev/ttyS1\n");
+    }
+    void comPortMapReadsEarlierFiles() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, portIndex);
+        QFETCH(QString, device);
+        QFETCH(QByteArray, afterCom5);
+        QVERIFY(QDir().mkpath(QFileInfo(ComPortMapFile()).absolutePath()));
+        {
+            QFile map(ComPortMapFile());
+            QVERIFY(map.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            map.write(file);
+        }
+        QCOMPARE(ComPortDevice(portIndex), device);
+        QVERIFY(SetComPortDevice(4, QStringLiteral("/dev/ttyS1")));
+        QCOMPARE(ComPortDevice(portIndex), device);
+        QFile map(ComPortMapFile());
+        QVERIFY(map.open(QIODevice::ReadOnly));
+        QCOMPARE(map.readAll(), afterCom5);
+        QVERIFY(QFile::remove(ComPortMapFile()));
     }
 };
 

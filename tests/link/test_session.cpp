@@ -4,7 +4,6 @@
 // held back until the image is proven good.
 
 #include "simprocess.h"
-#include "survey/link/comportmap.h"
 #include "survey/link/instrumentsession.h"
 #include "survey/link/linkclock.h"
 #include "survey/link/serialport.h"
@@ -40,13 +39,11 @@ class TestSession : public QObject {
 
     QTemporaryDir m_dir;
 
-    Run run(const QString &device, DumpLanguage language = DumpLanguage::English,
-            int portIndex = 0) {
+    Run run(const QString &device, DumpLanguage language = DumpLanguage::English) {
         FastForwardClock clock(60);
         ScopedLinkClock use(clock);
         Run out;
         out.session.device = device;
-        out.session.portIndex = portIndex;
         out.session.language = language;
         out.session.imageFile = m_dir.filePath(QStringLiteral("SONVAR.bin"));
         QFile::remove(out.session.imageFile);
@@ -205,15 +202,6 @@ private slots:
         const Run second = run(sim.path());
         QCOMPARE(second.result, 1);
         QCOMPARE(second.session.announcedLength, 0x800);
-    }
-
-    void reachesTheInstrumentThroughItsComPort() {
-        SimProcess sim(imageOf(0x800), {});
-        QVERIFY(SetComPortDevice(4, sim.path()));
-        const Run out = run(QString(), DumpLanguage::English, 4);
-        SetComPortDevice(4, QString());
-        QCOMPARE(out.result, 1);
-        QCOMPARE(sim.commands(), kFullExchange);
     }
 
     void portThatCannotBeOpened_data() {

@@ -4,10 +4,10 @@
 
 #include "fakeline.h"
 #include "ptypair.h"
-#include "survey/dump/crc16.h"
 #include "survey/link/instrumentsession.h"
 #include "survey/link/serialwait.h"
 #include "survey/link/xmodemreceive.h"
+#include "survey/shared/crc16.h"
 #include "survey/sonvar-sim/xmodemsender.h"
 
 #include <QFile>

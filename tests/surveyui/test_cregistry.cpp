@@ -1,7 +1,7 @@
 // CRegistry over the per-user store, and the serial devices the port dialog offers.
 
-#include "survey/ui/cregistry.h"
-#include "survey/ui/serialdevices.h"
+#include "survey/settings/cregistry.h"
+#include "survey/settings/serialdevices.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 
 #include "surveyfixture.h"
 
-#include "survey/link/comportmap.h"
+#include "survey/settings/comportmap.h"
+#include "survey/settings/cregistry.h"
 #include "survey/ui/caboutdlg.h"
 #include "survey/ui/cportsetup.h"
-#include "survey/ui/cregistry.h"
 #include "survey/ui/csurveydlg.h"
 
 #include <QApplication>

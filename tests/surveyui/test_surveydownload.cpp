@@ -11,9 +11,9 @@
 
 #include "surveyfixture.h"
 
-#include "survey/link/comportmap.h"
 #include "survey/link/linkclock.h"
-#include "survey/ui/cregistry.h"
+#include "survey/settings/comportmap.h"
+#include "survey/settings/cregistry.h"
 #include "survey/ui/csurveydlg.h"
 
 #include <QLabel>

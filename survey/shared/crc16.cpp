@@ -1,4 +1,4 @@
-#include "survey/dump/crc16.h"
+#include "survey/shared/crc16.h"
 
 #include <array>
 

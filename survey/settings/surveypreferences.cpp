@@ -1,4 +1,4 @@
-#include "survey/ui/surveypreferences.h"
+#include "survey/settings/surveypreferences.h"
 
 #include "common/inifile.h"
 #include "common/programpaths.h"

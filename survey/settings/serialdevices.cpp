@@ -1,4 +1,4 @@
-#include "survey/ui/serialdevices.h"
+#include "survey/settings/serialdevices.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "survey/ui/cregistry.h"
+#include "survey/settings/cregistry.h"
 
 #include "common/inifile.h"
+#include "common/programpaths.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <cerrno>
 
 namespace {
@@ -16,7 +16,7 @@ bool isRootName(const QString &name) {
         QStringLiteral("HKEY_CLASSES_ROOT"), QStringLiteral("HKEY_CURRENT_USER"),
         QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("HKEY_USERS"),
         QStringLiteral("HKEY_CURRENT_CONFIG")};
-    return roots.contains(name); // case-sensitive, as the Windows program compared them
+    return roots.contains(name); // case-sensitive, as on Windows
 }
 
 // A key path as stored: root, then the sub-key's names without empty parts
@@ -36,8 +36,7 @@ CRegistry::CRegistry(QString folder) : m_folder(std::move(folder)) {}
 CRegistry::~CRegistry() = default; // nothing is held open between calls
 
 QString CRegistry::storeFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/VEK");
+    return perUserSettingsFolder();
 }
 
 QString CRegistry::storeFile() const {
@@ -52,8 +51,8 @@ bool CRegistry::Open(const QString &path) {
     }
     const QString key = canonicalKey(path.left(separator), path.mid(separator + 1));
 
-    // The key is opened for writing, as the Windows program asked for full
-    // access: a store that cannot be created or written fails here.
+    // The key is opened for writing, with full access as on Windows: a store
+    // that cannot be created or written fails here.
     if (!QDir().mkpath(m_folder) || !QFileInfo(m_folder).isDir()) {
         m_lastError = QFileInfo::exists(m_folder) ? ENOTDIR : EACCES;
         return false;

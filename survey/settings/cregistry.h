@@ -1,7 +1,7 @@
 #pragma once
 // Survey's registry key, kept in a per-user file on Linux.
 //
-// The Windows program kept its COM port in HKEY_CURRENT_USER\Software\VEK\Vatro,
+// On Windows the COM port lives in HKEY_CURRENT_USER\Software\VEK\Vatro,
 // value "ComPort" (REG_DWORD). Here every key lives as one section of the
 // file registry.ini in $XDG_CONFIG_HOME/VEK/ (default ~/.config/VEK/), named
 // by the key's full path; values are entries "name=dword:0000000a". Key and value names compare
