@@ -37,20 +37,31 @@ struct NetworkFileSystem {
     const char *name;
 };
 constexpr NetworkFileSystem kNetworkFileSystems[] = {
-    {0x6969, "NFS"},          {0x517B, "SMB"},         {0xFF534D42, "SMB/CIFS"},
-    {0xFE534D42, "SMB2"},     {0x564C, "NCP"},         {0x73757245, "Coda"},
-    {0x5346414F, "AFS"},      {0x6B414653, "AFS"},     {0x01021997, "9P"},
-    {0x65735546, "FUSE"},
+    {0x6969, "NFS"},      {0x517B, "SMB"},       {0xFF534D42, "SMB/CIFS"}, {0xFE534D42, "SMB2"},
+    {0x564C, "NCP"},      {0x73757245, "Coda"},  {0x5346414F, "AFS"},      {0x6B414653, "AFS"},
+    {0x47504653, "GPFS"}, {0x013111A8, "IBRIX"}, {0x0BD00BD0, "Lustre"},
 };
+// FUSE (sshfs among others) is left out: it cannot be told from a local
+// file system.
+
+} // namespace
+
+QString networkFileSystemName(long fileSystemType) {
+    // The kernel's types are 32-bit; f_type may carry them sign-extended.
+    const unsigned long type = static_cast<unsigned int>(fileSystemType);
+    for (const NetworkFileSystem &known : kNetworkFileSystems)
+        if (type == known.magic)
+            return QLatin1String(known.name);
+    return {};
+}
+
+namespace {
 
 QString networkFileSystemOf(const QString &folder) {
     struct statfs info {};
     if (statfs(QFile::encodeName(folder).constData(), &info) != 0)
         return {};
-    for (const NetworkFileSystem &known : kNetworkFileSystems)
-        if (static_cast<unsigned long>(static_cast<unsigned int>(info.f_type)) == known.magic)
-            return QLatin1String(known.name);
-    return {};
+    return networkFileSystemName(long(info.f_type));
 }
 
 // The nearest existing folder of `path` (the archive's folder may not exist yet).
@@ -83,6 +94,11 @@ QByteArray surveyDigest(const QByteArray &lines, bool noBase) {
     return hash.result();
 }
 
+// A text for a NOT NULL column: Qt binds a null QString as NULL.
+QString notNull(const QString &text) {
+    return text.isNull() ? QLatin1String("") : text;
+}
+
 bool isTextDocument(const QString &path) {
     return path.right(3).toLower() == QLatin1String("txt");
 }
@@ -96,6 +112,13 @@ QString prefixEnd(const QString &prefix) {
 }
 
 } // namespace
+
+// A transaction the server ended because it collided with another writer's;
+// it succeeds when it is run again.
+class WritersCollided : public ArchiveError {
+public:
+    using ArchiveError::ArchiveError;
+};
 
 class ArchiveConnection {
 public:
@@ -116,6 +139,12 @@ public:
         const QString message =
             QStringLiteral("archive %1: %2: %3").arg(archiveName, what, sqlReason(error));
         qCWarning(lcKalvoArchive).noquote() << message;
+        // Two writers waiting for each other: the server ends one of them,
+        // which tries again.
+        const QString state = error.nativeErrorCode();
+        if (dialect == SqlDialect::Postgresql &&
+            (state == QLatin1String("40P01") || state == QLatin1String("40001")))
+            throw WritersCollided(message);
         throw ArchiveError(message);
     }
 
@@ -309,15 +338,15 @@ AddOutcome Archive::addDocument(const QString &path) {
             outcome.ids.push_back(known.value(0).toLongLong());
             any = true;
         }
-        QSqlQuery document = c.prepare(
-            QStringLiteral("SELECT 1 FROM document WHERE path = ? AND sha256 = ?"));
+        QSqlQuery document =
+            c.prepare(QStringLiteral("SELECT 1 FROM document WHERE path = ? AND sha256 = ?"));
         document.addBindValue(absolute);
         document.addBindValue(QString::fromLatin1(documentSha));
         c.run(document, "cannot look up the document");
         if (document.next() || any) {
             outcome.knownSurveys = int(outcome.ids.size());
-            qCInfo(lcKalvoArchive).noquote()
-                << "archive" << c.archiveName << "already holds" << QDir::toNativeSeparators(absolute);
+            qCInfo(lcKalvoArchive).noquote() << "archive" << c.archiveName << "already holds"
+                                             << QDir::toNativeSeparators(absolute);
             return outcome;
         }
     }
@@ -331,16 +360,48 @@ AddOutcome Archive::addDocument(const QString &path) {
             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(absolute), failure.reason()));
     }
 
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return storeDocument(absolute, info, documentSha, bytes, noBase, store, blocks, clock);
+        } catch (const WritersCollided &) {
+            if (attempt == 5)
+                throw;
+            qCInfo(lcKalvoArchive).noquote() << "archive" << c.archiveName << "collided with "
+                                             << "another writer; adding again";
+        }
+    }
+}
+
+AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info,
+                                  const QByteArray &documentSha, const QByteArray &bytes,
+                                  bool noBase, const TMD &store,
+                                  const std::vector<SurveyBlockSpan> &blocks,
+                                  const QElapsedTimer &clock) {
+    const ArchiveConnection &c = *m_connection;
+    AddOutcome outcome;
     Transaction transaction(c);
-    QSqlQuery insertDocument = c.prepare(QStringLiteral(
-        "INSERT INTO document (path, size, modified, sha256) VALUES (?, ?, ?, ?) RETURNING id"));
+    // Another writer may have added the same file meanwhile: then all is done.
+    QSqlQuery insertDocument = c.prepare(
+        QStringLiteral("INSERT INTO document (path, size, modified, sha256) VALUES (?, ?, ?, ?) "
+                       "ON CONFLICT (path, sha256) DO NOTHING RETURNING id"));
     insertDocument.addBindValue(absolute);
     insertDocument.addBindValue(info.size());
     insertDocument.addBindValue(info.lastModified().toUTC().toString(Qt::ISODate));
     insertDocument.addBindValue(QString::fromLatin1(documentSha));
     c.run(insertDocument, "cannot add the document");
-    if (!insertDocument.next())
-        c.fail(QStringLiteral("cannot add the document"), insertDocument.lastError());
+    if (!insertDocument.next()) {
+        insertDocument.finish();
+        QSqlQuery known = c.prepare(QStringLiteral(
+            "SELECT sd.survey_id FROM document d JOIN survey_document sd ON sd.document_id = "
+            "d.id WHERE d.path = ? AND d.sha256 = ? ORDER BY sd.survey_id"));
+        known.addBindValue(absolute);
+        known.addBindValue(QString::fromLatin1(documentSha));
+        c.run(known, "cannot look up the document");
+        while (known.next())
+            outcome.ids.push_back(known.value(0).toLongLong());
+        outcome.knownSurveys = int(outcome.ids.size());
+        return outcome;
+    }
     const qint64 documentId = insertDocument.value(0).toLongLong();
     insertDocument.finish();
 
@@ -351,9 +412,9 @@ AddOutcome Archive::addDocument(const QString &path) {
         "serial_switchbox, serial_sonvar, serial_pcb, nb_values) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (digest) DO NOTHING RETURNING id"));
-    QSqlQuery link = c.prepare(QStringLiteral(
-        "INSERT INTO survey_document (survey_id, document_id) VALUES (?, ?) "
-        "ON CONFLICT DO NOTHING"));
+    QSqlQuery link = c.prepare(
+        QStringLiteral("INSERT INTO survey_document (survey_id, document_id) VALUES (?, ?) "
+                       "ON CONFLICT DO NOTHING"));
     QSqlQuery findReference = c.prepare(QStringLiteral("SELECT id FROM reference WHERE text = ?"));
     QSqlQuery insertReference = c.prepare(QStringLiteral(
         "INSERT INTO reference (text, folded) VALUES (?, ?) ON CONFLICT (text) DO NOTHING "
@@ -371,8 +432,8 @@ AddOutcome Archive::addDocument(const QString &path) {
         if (cached != referenceIds.cend())
             return *cached;
         const QString folded = foldedText(reference);
-        insertReference.addBindValue(reference);
-        insertReference.addBindValue(folded);
+        insertReference.addBindValue(notNull(reference));
+        insertReference.addBindValue(notNull(folded));
         c.run(insertReference, "cannot add a reference");
         qint64 id = 0;
         if (insertReference.next()) {
@@ -390,7 +451,7 @@ AddOutcome Archive::addDocument(const QString &path) {
             }
         } else {
             insertReference.finish();
-            findReference.addBindValue(reference);
+            findReference.addBindValue(notNull(reference));
             c.run(findReference, "cannot look up a reference");
             if (!findReference.next())
                 c.fail(QStringLiteral("a reference vanished"), findReference.lastError());
@@ -412,7 +473,7 @@ AddOutcome Archive::addDocument(const QString &path) {
         insertSurvey.addBindValue(qCompress(lines, 6));
         insertSurvey.addBindValue(lines.size());
         insertSurvey.addBindValue(isoSurveyTime(survey.surveyDate()));
-        insertSurvey.addBindValue(survey.surveyDate());
+        insertSurvey.addBindValue(notNull(survey.surveyDate()));
         insertSurvey.addBindValue(referenceId(survey.reference()));
         insertSurvey.addBindValue(survey.pressure());
         insertSurvey.addBindValue(survey.blackValue());
@@ -465,7 +526,7 @@ qint64 Archive::addReport(const ReportRecord &report) {
     insert.addBindValue(QString::fromLatin1(report.sha256));
     for (const QString *field : {&report.customer, &report.address, &report.city, &report.tank,
                                  &report.result, &report.operatorName, &report.comments})
-        insert.addBindValue(*field);
+        insert.addBindValue(notNull(*field));
     c.run(insert, "cannot add the report");
     if (!insert.next())
         c.fail(QStringLiteral("cannot add the report"), insert.lastError());
@@ -473,19 +534,19 @@ qint64 Archive::addReport(const ReportRecord &report) {
     insert.finish();
     QSqlQuery word = c.prepare(QStringLiteral(
         "INSERT INTO report_word (word, survey_id) VALUES (?, ?) ON CONFLICT DO NOTHING"));
-    const QString fields = QStringList{report.customer, report.address, report.city, report.tank,
-                                       report.result, report.operatorName, report.comments}
-                               .join(QLatin1Char(' '));
+    const QString fields =
+        QStringList{report.customer, report.address,      report.city,    report.tank,
+                    report.result,   report.operatorName, report.comments}
+            .join(QLatin1Char(' '));
     for (const QString &each : foldedWords(fields)) {
         word.addBindValue(each);
         word.addBindValue(report.surveyId);
         c.run(word, "cannot add the report's words");
     }
     transaction.commit();
-    qCInfo(lcKalvoArchive).noquote() << "archive" << c.archiveName << "recorded the"
-                                     << (report.detailed ? "detailed" : "simple") << "report"
-                                     << QDir::toNativeSeparators(report.path) << "of survey"
-                                     << report.surveyId;
+    qCInfo(lcKalvoArchive).noquote()
+        << "archive" << c.archiveName << "recorded the" << (report.detailed ? "detailed" : "simple")
+        << "report" << QDir::toNativeSeparators(report.path) << "of survey" << report.surveyId;
     return id;
 }
 
@@ -524,7 +585,8 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
     for (const QString &word : foldedWords(query.words)) {
         conditions << QStringLiteral(
             "(s.reference_id IN (SELECT reference_id FROM reference_word WHERE word >= ? AND "
-            "word < ?) OR s.id IN (SELECT survey_id FROM report_word WHERE word >= ? AND word < ?))");
+            "word < ?) OR s.id IN (SELECT survey_id FROM report_word WHERE word >= ? AND word < "
+            "?))");
         values << word << prefixEnd(word) << word << prefixEnd(word);
     }
     if (query.from) {
@@ -606,8 +668,8 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
 
 std::optional<StoredSurvey> Archive::survey(qint64 id) {
     const ArchiveConnection &c = *m_connection;
-    QSqlQuery select =
-        c.prepare(QStringLiteral("SELECT lines, no_base, line_bytes, digest FROM survey WHERE id = ?"));
+    QSqlQuery select = c.prepare(
+        QStringLiteral("SELECT lines, no_base, line_bytes, digest FROM survey WHERE id = ?"));
     select.addBindValue(id);
     c.run(select, "cannot read a survey");
     if (!select.next())
@@ -645,11 +707,13 @@ CheckOutcome Archive::check() {
     outcome.surveys = count("SELECT COUNT(*) FROM survey");
     outcome.documents = count("SELECT COUNT(*) FROM document");
     outcome.reports = count("SELECT COUNT(*) FROM report");
-    if (const qint64 unlinked = count("SELECT COUNT(*) FROM survey s WHERE NOT EXISTS "
-                                      "(SELECT 1 FROM survey_document sd WHERE sd.survey_id = s.id)"))
+    if (const qint64 unlinked =
+            count("SELECT COUNT(*) FROM survey s WHERE NOT EXISTS "
+                  "(SELECT 1 FROM survey_document sd WHERE sd.survey_id = s.id)"))
         outcome.problems << QStringLiteral("%1 surveys come from no document").arg(unlinked);
-    if (const qint64 empty = count("SELECT COUNT(*) FROM document d WHERE NOT EXISTS "
-                                   "(SELECT 1 FROM survey_document sd WHERE sd.document_id = d.id)"))
+    if (const qint64 empty =
+            count("SELECT COUNT(*) FROM document d WHERE NOT EXISTS "
+                  "(SELECT 1 FROM survey_document sd WHERE sd.document_id = d.id)"))
         outcome.problems << QStringLiteral("%1 documents hold no survey").arg(empty);
 
     QSqlQuery all = c.prepare(QStringLiteral(
@@ -664,16 +728,15 @@ CheckOutcome Archive::check() {
         const bool noBase = all.value(2).toInt() != 0;
         if (lines.size() != all.value(3).toLongLong() ||
             surveyDigest(lines, noBase) != all.value(4).toByteArray()) {
-            outcome.problems << QStringLiteral("survey %1: its lines do not match their digest")
-                                    .arg(id);
+            outcome.problems
+                << QStringLiteral("survey %1: its lines do not match their digest").arg(id);
             continue;
         }
         try {
             importSurveyBytesInto(store, lines, noBase);
         } catch (const ImportFailure &failure) {
-            outcome.problems << QStringLiteral("survey %1 does not re-import: %2")
-                                    .arg(id)
-                                    .arg(failure.reason());
+            outcome.problems
+                << QStringLiteral("survey %1 does not re-import: %2").arg(id).arg(failure.reason());
             continue;
         }
         if (store.surveyCount() != 1) {

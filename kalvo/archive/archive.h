@@ -45,9 +45,9 @@ private:
 
 // What adding one document did.
 struct AddOutcome {
-    int newSurveys = 0;        // stored by this addition
-    int knownSurveys = 0;      // archived already (from this or another document)
-    std::vector<qint64> ids;   // the archive ids of the document's surveys, in order
+    int newSurveys = 0;      // stored by this addition
+    int knownSurveys = 0;    // archived already (from this or another document)
+    std::vector<qint64> ids; // the archive ids of the document's surveys, in order
 };
 
 // One report written from an archived survey, with the tank test form's
@@ -62,36 +62,44 @@ struct ReportRecord {
 };
 
 struct SearchQuery {
-    QString reference;        // a fragment of the reference, letter case ignored
-    QString words;            // each word begins a word of the reference or of a report's form
+    QString reference; // a fragment of the reference, letter case ignored
+    QString words;     // each word begins a word of the reference or of a report's form
     std::optional<QDate> from, to;
     std::optional<qint64> instrument; // the SONVAR serial number
-    int limit = -1;           // every match when negative
+    int limit = -1;                   // every match when negative
 };
 
 struct SearchHit {
     qint64 survey = 0;
-    QString date;             // "2007-03-12T10:20:30", or the survey's own text when it is no date
+    QString date; // "2007-03-12T10:20:30", or the survey's own text when it is no date
     QString reference;
     qint64 instrument = 0;
     int values = 0;
-    QStringList documents;    // absolute paths, each once
+    QStringList documents; // absolute paths, each once
     int reports = 0;
 };
 
 // An archived survey as its document holds it.
 struct StoredSurvey {
     qint64 id = 0;
-    QByteArray lines;         // the survey's lines, byte for byte
-    bool noBase = false;      // read from a .txt document: no base-measurement lines
+    QByteArray lines;    // the survey's lines, byte for byte
+    bool noBase = false; // read from a .txt document: no base-measurement lines
 };
 
 struct CheckOutcome {
     qint64 surveys = 0, documents = 0, reports = 0;
-    QStringList problems;     // empty when all is well
+    QStringList problems; // empty when all is well
 };
 
+// The name of a network file system of statfs(2) type `fileSystemType`
+// (NFS, SMB/CIFS, ...), or an empty text for a local one.
+QString networkFileSystemName(long fileSystemType);
+
 class ArchiveConnection;
+class QElapsedTimer;
+class QFileInfo;
+class TMD;
+struct SurveyBlockSpan;
 
 class Archive {
 public:
@@ -119,6 +127,11 @@ public:
 
 private:
     Archive(const ArchiveLocation &location, std::unique_ptr<ArchiveConnection> connection);
+    // One attempt at adding an imported document, in one transaction.
+    AddOutcome storeDocument(const QString &absolute, const QFileInfo &info,
+                             const QByteArray &documentSha, const QByteArray &bytes, bool noBase,
+                             const TMD &store, const std::vector<SurveyBlockSpan> &blocks,
+                             const QElapsedTimer &clock);
 
     ArchiveLocation m_location;
     std::unique_ptr<ArchiveConnection> m_connection;

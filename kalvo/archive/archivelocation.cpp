@@ -33,8 +33,8 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &url, QStrin
     }
     const QUrl parsed(text, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
-    if (!parsed.isValid() || (scheme != QLatin1String("postgresql") &&
-                              scheme != QLatin1String("postgres")))
+    if (!parsed.isValid() ||
+        (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres")))
         return refuse(error, QStringLiteral("the archive URL \"%1\" is neither sqlite:PATH nor "
                                             "postgresql://[user[:password]@]host[:port]/dbname")
                                  .arg(text));
@@ -55,8 +55,7 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &url, QStrin
         location.socketFolder = socket;
     }
     if (location.databaseName.isEmpty() || location.databaseName.contains(QLatin1Char('/')))
-        return refuse(error,
-                      QStringLiteral("the archive URL \"%1\" names no database").arg(text));
+        return refuse(error, QStringLiteral("the archive URL \"%1\" names no database").arg(text));
     if (location.host.isEmpty() && location.socketFolder.isEmpty())
         return refuse(error, QStringLiteral("the archive URL \"%1\" names neither a host nor a "
                                             "socket folder (?host=/socket/folder)")
@@ -66,8 +65,7 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &url, QStrin
 
 std::optional<ArchiveLocation> ArchiveLocation::choose(const QString &commandLine,
                                                        const QString &preferencesFile,
-                                                       const QString &dataFolder,
-                                                       QString *error) {
+                                                       const QString &dataFolder, QString *error) {
     if (!commandLine.isEmpty())
         return parse(commandLine, error);
     const QString environment = qEnvironmentVariable("KALVO_ARCHIVE");
@@ -75,7 +73,8 @@ std::optional<ArchiveLocation> ArchiveLocation::choose(const QString &commandLin
         return parse(environment, error);
     if (!preferencesFile.isEmpty() && QFileInfo::exists(preferencesFile)) {
         const QString setting =
-            IniFile(preferencesFile).readString(QStringLiteral("archive"), QStringLiteral("database"));
+            IniFile(preferencesFile)
+                .readString(QStringLiteral("archive"), QStringLiteral("database"));
         if (!setting.trimmed().isEmpty())
             return parse(setting, error);
     }

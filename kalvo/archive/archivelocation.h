@@ -14,13 +14,13 @@
 struct ArchiveLocation {
     enum class Kind { Sqlite, Postgresql };
     Kind kind = Kind::Sqlite;
-    QString sqliteFile;    // Sqlite: the file
-    QString host;          // Postgresql: a host name, or empty with a socket folder
-    QString socketFolder;  // Postgresql: the folder of the server's socket
-    int port = -1;         // Postgresql: -1 for the default port
-    QString user;          // Postgresql: empty for the login's own name
-    QString password;      // Postgresql: never shown
-    QString databaseName;  // Postgresql
+    QString sqliteFile;   // Sqlite: the file
+    QString host;         // Postgresql: a host name, or empty with a socket folder
+    QString socketFolder; // Postgresql: the folder of the server's socket
+    int port = -1;        // Postgresql: -1 for the default port
+    QString user;         // Postgresql: empty for the login's own name
+    QString password;     // Postgresql: never shown
+    QString databaseName; // Postgresql
 
     // The URL, or a reason in `error` when `url` is none of the forms above.
     static std::optional<ArchiveLocation> parse(const QString &url, QString *error = nullptr);

@@ -13,11 +13,21 @@ QString jsonString(const QString &text) {
     out += QLatin1Char('"');
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -46,9 +56,9 @@ QString searchHitJson(const SearchHit &hit) {
 }
 
 QString searchTable(const std::vector<SearchHit> &hits) {
-    const QStringList heading = {QStringLiteral("SURVEY"),     QStringLiteral("DATE"),
-                                 QStringLiteral("REFERENCE"),  QStringLiteral("INSTRUMENT"),
-                                 QStringLiteral("VALUES"),     QStringLiteral("REPORTS"),
+    const QStringList heading = {QStringLiteral("SURVEY"),    QStringLiteral("DATE"),
+                                 QStringLiteral("REFERENCE"), QStringLiteral("INSTRUMENT"),
+                                 QStringLiteral("VALUES"),    QStringLiteral("REPORTS"),
                                  QStringLiteral("DOCUMENTS")};
     std::vector<QStringList> rows = {heading};
     for (const SearchHit &hit : hits) {
@@ -75,7 +85,9 @@ QString searchTable(const std::vector<SearchHit> &hits) {
             if (!last)
                 line += QStringLiteral("  ");
         }
-        table += line.trimmed().isEmpty() ? line : line.remove(QRegularExpression(QStringLiteral("\\s+$")));
+        table += line.trimmed().isEmpty()
+                     ? line
+                     : line.remove(QRegularExpression(QStringLiteral("\\s+$")));
         table += QLatin1Char('\n');
     }
     return table;

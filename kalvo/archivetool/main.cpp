@@ -108,15 +108,15 @@ int exportSurvey(Archive &archive, const QStringList &arguments) {
 int checkArchive(Archive &archive) {
     const CheckOutcome outcome = archive.check();
     for (const QString &problem : outcome.problems)
-        say(stderr, QStringLiteral("kalvo-archive: %1: %2")
-                        .arg(archive.location().describe(), problem));
+        say(stderr,
+            QStringLiteral("kalvo-archive: %1: %2").arg(archive.location().describe(), problem));
     say(stdout, QStringLiteral("%1 surveys, %2 documents, %3 reports: %4")
                     .arg(outcome.surveys)
                     .arg(outcome.documents)
                     .arg(outcome.reports)
-                    .arg(outcome.problems.isEmpty() ? QStringLiteral("all well")
-                                                    : QStringLiteral("%1 problems")
-                                                          .arg(outcome.problems.size())));
+                    .arg(outcome.problems.isEmpty()
+                             ? QStringLiteral("all well")
+                             : QStringLiteral("%1 problems").arg(outcome.problems.size())));
     return outcome.problems.isEmpty() ? 0 : 1;
 }
 
@@ -158,9 +158,8 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption instrument(QStringLiteral("instrument"),
                                         QStringLiteral("search: the SONVAR's serial number."),
                                         QStringLiteral("SERIAL"));
-    const QCommandLineOption limit(QStringLiteral("limit"),
-                                   QStringLiteral("search: at most N surveys."),
-                                   QStringLiteral("N"));
+    const QCommandLineOption limit(
+        QStringLiteral("limit"), QStringLiteral("search: at most N surveys."), QStringLiteral("N"));
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("search: one JSON object per line."));
     parser.addOptions({database, reference, words, from, to, instrument, limit, json});
