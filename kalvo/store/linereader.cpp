@@ -1,5 +1,8 @@
 #include "kalvo/store/linereader.h"
 
+#include <QBuffer>
+#include <QFile>
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,11 +10,18 @@ namespace {
 constexpr size_t kChunk = 1 << 20;
 }
 
-LineReader::LineReader(const QString &fileName) : m_file(fileName) {
-    if (m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        m_fileSize = m_file.size();
+LineReader::LineReader(const QString &fileName) : m_device(std::make_unique<QFile>(fileName)) {
+    if (m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        m_fileSize = m_device->size();
     else
         m_eof = true;
+}
+
+LineReader::LineReader(const QByteArray &bytes) : m_device(std::make_unique<QBuffer>()) {
+    auto &buffer = static_cast<QBuffer &>(*m_device);
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    m_fileSize = bytes.size();
 }
 
 qint64 LineReader::remainingBytes() const {
@@ -33,10 +43,10 @@ bool LineReader::fill() {
         const size_t first = size_t(std::clamp<qint64>(m_fileSize + 1, 4096, qint64(kChunk)));
         m_buffer.resize(std::max(m_buffer.size() * 2, first));
     }
-    const qint64 got = m_file.read(m_buffer.data() + m_end, qint64(m_buffer.size() - m_end));
+    const qint64 got = m_device->read(m_buffer.data() + m_end, qint64(m_buffer.size() - m_end));
     if (got <= 0) {
         m_eof = true;
-        m_file.close();
+        m_device->close();
         return false;
     }
     m_end += size_t(got);

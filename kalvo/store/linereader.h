@@ -1,6 +1,8 @@
 #pragma once
-#include <QFile>
+#include <QByteArray>
+#include <QIODevice>
 #include <QString>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,8 @@ class LineReader {
 public:
     // A file that cannot be opened reads as an empty file.
     explicit LineReader(const QString &fileName);
+    // The lines of `bytes`, as though they were a file's.
+    explicit LineReader(const QByteArray &bytes);
 
     // The next line; valid until the next call.
     std::string_view next();
@@ -19,11 +23,14 @@ public:
     qint64 lineNumber() const { return m_lineNumber; }
     // Bytes not yet handed out as lines (an upper bound for what can follow).
     qint64 remainingBytes() const;
+    // Bytes handed out as lines so far, line ends included: where the next
+    // line starts.
+    qint64 consumedBytes() const { return m_consumed; }
 
 private:
     bool fill();
 
-    QFile m_file;
+    std::unique_ptr<QIODevice> m_device;
     std::string m_buffer;
     size_t m_begin = 0; // first byte not yet handed out
     size_t m_end = 0;   // end of the bytes read into the buffer

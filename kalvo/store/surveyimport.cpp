@@ -21,15 +21,19 @@ constexpr std::string_view kAbsentBase = "--.-";
 
 class BlockReader {
 public:
-    BlockReader(TMD &store, const QString &fileName, bool noBase)
-        : m_store(store), m_lines(fileName), m_noBase(noBase) {}
+    BlockReader(TMD &store, LineReader &lines, bool noBase, std::vector<SurveyBlockSpan> *blocks)
+        : m_store(store), m_lines(lines), m_noBase(noBase), m_blocks(blocks) {}
 
     void readAll() {
+        qint64 blockStart = m_lines.consumedBytes();
         m_line = m_lines.next();
         while (!m_line.empty()) {
             readSurveyBlock();
             for (int separator = 0; separator < 4; ++separator)
                 m_lines.next();
+            if (m_blocks)
+                m_blocks->push_back({blockStart, m_lines.consumedBytes()});
+            blockStart = m_lines.consumedBytes();
             m_line = m_lines.next();
         }
     }
@@ -179,16 +183,27 @@ private:
     }
 
     TMD &m_store;
-    LineReader m_lines;
+    LineReader &m_lines;
     bool m_noBase;
+    std::vector<SurveyBlockSpan> *m_blocks;
     std::string_view m_line;
     int32_t m_surveyCounter = 0;
 };
 
 } // namespace
 
-void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase) {
+void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase,
+                              std::vector<SurveyBlockSpan> *blocks) {
     store.clearSurveys();
-    BlockReader reader(store, fileName, noBase);
+    LineReader lines(fileName);
+    BlockReader reader(store, lines, noBase, blocks);
+    reader.readAll();
+}
+
+void importSurveyBytesInto(TMD &store, const QByteArray &bytes, bool noBase,
+                           std::vector<SurveyBlockSpan> *blocks) {
+    store.clearSurveys();
+    LineReader lines(bytes);
+    BlockReader reader(store, lines, noBase, blocks);
     reader.readAll();
 }

@@ -1,9 +1,24 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <vector>
 
 class TMD;
+
+// Where one survey's lines lie in its document: from its date line up to the
+// line after its separating empty lines (or the end of the document), in
+// bytes. Those bytes alone read as that one survey.
+struct SurveyBlockSpan {
+    qint64 begin = 0;
+    qint64 end = 0;
+};
 
 // Reads a survey document into `store`, which is emptied first. `noBase` says
 // that the document has no base-measurement lines (.txt documents). Throws
 // ImportFailure; surveys read before the failing one stay in the store.
-void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase);
+// `blocks`, when given, receives each survey's span in store order.
+void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase,
+                              std::vector<SurveyBlockSpan> *blocks = nullptr);
+// The same for a document already in memory.
+void importSurveyBytesInto(TMD &store, const QByteArray &bytes, bool noBase,
+                           std::vector<SurveyBlockSpan> *blocks = nullptr);

@@ -1,0 +1,760 @@
+#include "kalvo/archive/archive.h"
+
+#include "kalvo/archive/archivelog.h"
+#include "kalvo/archive/archiveschema.h"
+#include "kalvo/archive/archivetext.h"
+#include "kalvo/store/hardware.h"
+#include "kalvo/store/importfailure.h"
+#include "kalvo/store/survey.h"
+#include "kalvo/store/surveyimport.h"
+#include "kalvo/store/tmd.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <atomic>
+#include <sys/vfs.h>
+
+namespace {
+
+// Waits this long for another program's write to end before giving up.
+constexpr int kBusyMilliseconds = 60000;
+
+// Network file systems by their statfs(2) magic: SQLite's locks are not to
+// be trusted there.
+struct NetworkFileSystem {
+    unsigned long magic;
+    const char *name;
+};
+constexpr NetworkFileSystem kNetworkFileSystems[] = {
+    {0x6969, "NFS"},      {0x517B, "SMB"},       {0xFF534D42, "SMB/CIFS"}, {0xFE534D42, "SMB2"},
+    {0x564C, "NCP"},      {0x73757245, "Coda"},  {0x5346414F, "AFS"},      {0x6B414653, "AFS"},
+    {0x47504653, "GPFS"}, {0x013111A8, "IBRIX"}, {0x0BD00BD0, "Lustre"},
+};
+// FUSE (sshfs among others) is left out: it cannot be told from a local
+// file system.
+
+} // namespace
+
+QString networkFileSystemName(long fileSystemType) {
+    // The kernel's types are 32-bit; f_type may carry them sign-extended.
+    const unsigned long type = static_cast<unsigned int>(fileSystemType);
+    for (const NetworkFileSystem &known : kNetworkFileSystems)
+        if (type == known.magic)
+            return QLatin1String(known.name);
+    return {};
+}
+
+namespace {
+
+QString networkFileSystemOf(const QString &folder) {
+    struct statfs info {};
+    if (statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return {};
+    return networkFileSystemName(long(info.f_type));
+}
+
+// The nearest existing folder of `path` (the archive's folder may not exist yet).
+QString existingFolderOf(const QString &path) {
+    QFileInfo info(QFileInfo(path).absolutePath());
+    while (!info.exists() && !info.isRoot())
+        info = QFileInfo(info.absolutePath());
+    return info.absoluteFilePath();
+}
+
+QString sqlReason(const QSqlError &error) {
+    QString reason = error.databaseText().trimmed();
+    if (reason.isEmpty())
+        reason = error.driverText().trimmed();
+    if (reason.isEmpty())
+        reason = error.text().trimmed();
+    return reason;
+}
+
+QByteArray sha256Hex(const QByteArray &bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// A survey's identity: its lines byte for byte, and whether they are read
+// without base lines (the same bytes mean another survey then).
+QByteArray surveyDigest(const QByteArray &lines, bool noBase) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView(noBase ? "T" : "V", 1));
+    hash.addData(lines);
+    return hash.result();
+}
+
+// A text for a NOT NULL column: Qt binds a null QString as NULL.
+QString notNull(const QString &text) {
+    return text.isNull() ? QLatin1String("") : text;
+}
+
+bool isTextDocument(const QString &path) {
+    return path.right(3).toLower() == QLatin1String("txt");
+}
+
+// The smallest text above every text that starts with `prefix`: the upper end
+// of a prefix range.
+QString prefixEnd(const QString &prefix) {
+    QString end = prefix;
+    end.append(QChar(0xFFFF));
+    return end;
+}
+
+} // namespace
+
+// A transaction the server ended because it collided with another writer's;
+// it succeeds when it is run again.
+class WritersCollided : public ArchiveError {
+public:
+    using ArchiveError::ArchiveError;
+};
+
+class ArchiveConnection {
+public:
+    QString name;
+    QSqlDatabase db;
+    SqlDialect dialect = SqlDialect::Sqlite;
+    QString archiveName; // how messages name the archive
+
+    ~ArchiveConnection() {
+        if (db.isValid()) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+
+    [[noreturn]] void fail(const QString &what, const QSqlError &error) const {
+        const QString message =
+            QStringLiteral("archive %1: %2: %3").arg(archiveName, what, sqlReason(error));
+        qCWarning(lcKalvoArchive).noquote() << message;
+        // Two writers waiting for each other: the server ends one of them,
+        // which tries again.
+        const QString state = error.nativeErrorCode();
+        if (dialect == SqlDialect::Postgresql &&
+            (state == QLatin1String("40P01") || state == QLatin1String("40001")))
+            throw WritersCollided(message);
+        throw ArchiveError(message);
+    }
+
+    QSqlQuery prepare(const QString &statement) const {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(statement))
+            fail(QStringLiteral("cannot prepare \"%1\"").arg(statement), query.lastError());
+        return query;
+    }
+
+    void run(QSqlQuery &query, const char *what) const {
+        if (!query.exec())
+            fail(QLatin1String(what), query.lastError());
+    }
+
+    void exec(const QString &statement) const {
+        QSqlQuery query(db);
+        if (!query.exec(statement))
+            fail(QStringLiteral("\"%1\" failed").arg(statement), query.lastError());
+    }
+
+    // A write transaction that waits for other writers from its start (SQLite
+    // would otherwise fail at its first write when another one began first).
+    void begin() const {
+        exec(dialect == SqlDialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                           : QStringLiteral("BEGIN"));
+    }
+    void commit() const { exec(QStringLiteral("COMMIT")); }
+    void rollback() const {
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("ROLLBACK"));
+    }
+};
+
+namespace {
+
+// Rolls back unless committed: an exception leaves the archive as it was.
+class Transaction {
+public:
+    explicit Transaction(const ArchiveConnection &connection) : m_connection(connection) {
+        m_connection.begin();
+    }
+    ~Transaction() {
+        if (!m_done)
+            m_connection.rollback();
+    }
+    void commit() {
+        m_connection.commit();
+        m_done = true;
+    }
+
+private:
+    const ArchiveConnection &m_connection;
+    bool m_done = false;
+};
+
+std::atomic<int> g_connectionCounter{0};
+
+} // namespace
+
+Archive::Archive(const ArchiveLocation &location, std::unique_ptr<ArchiveConnection> connection)
+    : m_location(location), m_connection(std::move(connection)) {}
+
+Archive::~Archive() = default;
+
+int Archive::schemaVersion() {
+    return currentSchemaVersion();
+}
+
+std::unique_ptr<Archive> Archive::open(const ArchiveLocation &location) {
+    auto connection = std::make_unique<ArchiveConnection>();
+    connection->archiveName = location.describe();
+    connection->name = QStringLiteral("vek-archive-%1").arg(++g_connectionCounter);
+    const bool sqlite = location.kind == ArchiveLocation::Kind::Sqlite;
+    connection->dialect = sqlite ? SqlDialect::Sqlite : SqlDialect::Postgresql;
+    const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        const QString message = QStringLiteral("archive %1: Qt's %2 database driver is not "
+                                               "installed")
+                                    .arg(connection->archiveName, driver);
+        throw ArchiveError(message);
+    }
+    if (sqlite) {
+        const QString folder = existingFolderOf(location.sqliteFile);
+        const QString network = networkFileSystemOf(folder);
+        if (!network.isEmpty())
+            throw ArchiveError(
+                QStringLiteral("archive %1: the folder is on a network file system (%2), where "
+                               "an SQLite archive can be damaged by two computers writing at "
+                               "once; to share an archive, use a PostgreSQL archive "
+                               "(postgresql://host/dbname)")
+                    .arg(connection->archiveName, network));
+        QDir().mkpath(QFileInfo(location.sqliteFile).absolutePath());
+    }
+    connection->db = QSqlDatabase::addDatabase(driver, connection->name);
+    QSqlDatabase &db = connection->db;
+    if (sqlite) {
+        db.setDatabaseName(location.sqliteFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMilliseconds));
+    } else {
+        db.setDatabaseName(location.databaseName);
+        db.setHostName(location.socketFolder.isEmpty() ? location.host : location.socketFolder);
+        if (location.port >= 0)
+            db.setPort(location.port);
+        if (!location.user.isEmpty())
+            db.setUserName(location.user);
+        if (!location.password.isEmpty())
+            db.setPassword(location.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!db.open())
+        connection->fail(QStringLiteral("cannot connect"), db.lastError());
+    if (sqlite) {
+        connection->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        connection->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        connection->exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    } else {
+        connection->exec(QStringLiteral("SET client_min_messages = WARNING"));
+    }
+
+    // The schema: created on first use, brought up to date by one writer at a
+    // time.
+    {
+        Transaction transaction(*connection);
+        if (!sqlite)
+            connection->exec(QStringLiteral("SELECT pg_advisory_xact_lock(7734200107)"));
+        connection->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS archive_info "
+                                        "(name TEXT PRIMARY KEY, value TEXT NOT NULL)"));
+        QSqlQuery version = connection->prepare(
+            QStringLiteral("SELECT value FROM archive_info WHERE name = 'schema_version'"));
+        connection->run(version, "cannot read the schema version");
+        const int have = version.next() ? version.value(0).toInt() : 0;
+        version.finish();
+        if (have > currentSchemaVersion())
+            throw ArchiveError(QStringLiteral("archive %1: made by a newer program (schema "
+                                              "version %2; this program knows %3)")
+                                   .arg(connection->archiveName)
+                                   .arg(have)
+                                   .arg(currentSchemaVersion()));
+        for (const SchemaMigration &migration : schemaMigrations(connection->dialect)) {
+            if (migration.version <= have)
+                continue;
+            for (const QString &statement : migration.statements)
+                connection->exec(statement);
+            QSqlQuery record = connection->prepare(
+                have == 0 && migration.version == 1
+                    ? QStringLiteral("INSERT INTO archive_info (name, value) VALUES "
+                                     "('schema_version', ?)")
+                    : QStringLiteral("UPDATE archive_info SET value = ? WHERE name = "
+                                     "'schema_version'"));
+            record.addBindValue(QString::number(migration.version));
+            connection->run(record, "cannot record the schema version");
+            qCInfo(lcKalvoArchive).noquote() << "archive" << connection->archiveName
+                                             << "brought to schema version" << migration.version;
+        }
+        transaction.commit();
+    }
+    return std::unique_ptr<Archive>(new Archive(location, std::move(connection)));
+}
+
+AddOutcome Archive::addDocument(const QString &path) {
+    QElapsedTimer clock;
+    clock.start();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QFile file(absolute);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DocumentError(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(absolute), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw DocumentError(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(absolute), file.errorString()));
+    const QFileInfo info(absolute);
+    const QByteArray documentSha = sha256Hex(bytes);
+    const bool noBase = isTextDocument(absolute);
+
+    const ArchiveConnection &c = *m_connection;
+    AddOutcome outcome;
+
+    // The same file met again: its surveys are all there.
+    {
+        QSqlQuery known = c.prepare(QStringLiteral(
+            "SELECT sd.survey_id FROM document d JOIN survey_document sd ON sd.document_id = d.id "
+            "WHERE d.path = ? AND d.sha256 = ? ORDER BY sd.survey_id"));
+        known.addBindValue(absolute);
+        known.addBindValue(QString::fromLatin1(documentSha));
+        c.run(known, "cannot look up the document");
+        bool any = false;
+        while (known.next()) {
+            outcome.ids.push_back(known.value(0).toLongLong());
+            any = true;
+        }
+        QSqlQuery document =
+            c.prepare(QStringLiteral("SELECT 1 FROM document WHERE path = ? AND sha256 = ?"));
+        document.addBindValue(absolute);
+        document.addBindValue(QString::fromLatin1(documentSha));
+        c.run(document, "cannot look up the document");
+        if (document.next() || any) {
+            outcome.knownSurveys = int(outcome.ids.size());
+            qCInfo(lcKalvoArchive).noquote() << "archive" << c.archiveName << "already holds"
+                                             << QDir::toNativeSeparators(absolute);
+            return outcome;
+        }
+    }
+
+    TMD store;
+    std::vector<SurveyBlockSpan> blocks;
+    try {
+        importSurveyBytesInto(store, bytes, noBase, &blocks);
+    } catch (const ImportFailure &failure) {
+        throw DocumentError(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(absolute), failure.reason()));
+    }
+
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return storeDocument(absolute, info, documentSha, bytes, noBase, store, blocks, clock);
+        } catch (const WritersCollided &) {
+            if (attempt == 5)
+                throw;
+            qCInfo(lcKalvoArchive).noquote() << "archive" << c.archiveName << "collided with "
+                                             << "another writer; adding again";
+        }
+    }
+}
+
+AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info,
+                                  const QByteArray &documentSha, const QByteArray &bytes,
+                                  bool noBase, const TMD &store,
+                                  const std::vector<SurveyBlockSpan> &blocks,
+                                  const QElapsedTimer &clock) {
+    const ArchiveConnection &c = *m_connection;
+    AddOutcome outcome;
+    Transaction transaction(c);
+    // Another writer may have added the same file meanwhile: then all is done.
+    QSqlQuery insertDocument = c.prepare(
+        QStringLiteral("INSERT INTO document (path, size, modified, sha256) VALUES (?, ?, ?, ?) "
+                       "ON CONFLICT (path, sha256) DO NOTHING RETURNING id"));
+    insertDocument.addBindValue(absolute);
+    insertDocument.addBindValue(info.size());
+    insertDocument.addBindValue(info.lastModified().toUTC().toString(Qt::ISODate));
+    insertDocument.addBindValue(QString::fromLatin1(documentSha));
+    c.run(insertDocument, "cannot add the document");
+    if (!insertDocument.next()) {
+        insertDocument.finish();
+        QSqlQuery known = c.prepare(QStringLiteral(
+            "SELECT sd.survey_id FROM document d JOIN survey_document sd ON sd.document_id = "
+            "d.id WHERE d.path = ? AND d.sha256 = ? ORDER BY sd.survey_id"));
+        known.addBindValue(absolute);
+        known.addBindValue(QString::fromLatin1(documentSha));
+        c.run(known, "cannot look up the document");
+        while (known.next())
+            outcome.ids.push_back(known.value(0).toLongLong());
+        outcome.knownSurveys = int(outcome.ids.size());
+        return outcome;
+    }
+    const qint64 documentId = insertDocument.value(0).toLongLong();
+    insertDocument.finish();
+
+    QSqlQuery findSurvey = c.prepare(QStringLiteral("SELECT id FROM survey WHERE digest = ?"));
+    QSqlQuery insertSurvey = c.prepare(QStringLiteral(
+        "INSERT INTO survey (digest, no_base, lines, line_bytes, survey_time, date_text, "
+        "reference_id, pressure, black_base, red_base, no_black_base, no_red_base, "
+        "serial_switchbox, serial_sonvar, serial_pcb, nb_values) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (digest) DO NOTHING RETURNING id"));
+    QSqlQuery link = c.prepare(
+        QStringLiteral("INSERT INTO survey_document (survey_id, document_id) VALUES (?, ?) "
+                       "ON CONFLICT DO NOTHING"));
+    QSqlQuery findReference = c.prepare(QStringLiteral("SELECT id FROM reference WHERE text = ?"));
+    QSqlQuery insertReference = c.prepare(QStringLiteral(
+        "INSERT INTO reference (text, folded) VALUES (?, ?) ON CONFLICT (text) DO NOTHING "
+        "RETURNING id"));
+    QSqlQuery insertReferenceWord = c.prepare(QStringLiteral(
+        "INSERT INTO reference_word (word, reference_id) VALUES (?, ?) ON CONFLICT DO NOTHING"));
+    std::optional<QSqlQuery> insertTrigram;
+    if (c.dialect == SqlDialect::Sqlite)
+        insertTrigram = c.prepare(
+            QStringLiteral("INSERT INTO reference_trigram (rowid, folded) VALUES (?, ?)"));
+
+    QHash<QString, qint64> referenceIds;
+    auto referenceId = [&](const QString &reference) -> qint64 {
+        const auto cached = referenceIds.constFind(reference);
+        if (cached != referenceIds.cend())
+            return *cached;
+        const QString folded = foldedText(reference);
+        insertReference.addBindValue(notNull(reference));
+        insertReference.addBindValue(notNull(folded));
+        c.run(insertReference, "cannot add a reference");
+        qint64 id = 0;
+        if (insertReference.next()) {
+            id = insertReference.value(0).toLongLong();
+            insertReference.finish();
+            for (const QString &word : foldedWords(reference)) {
+                insertReferenceWord.addBindValue(word);
+                insertReferenceWord.addBindValue(id);
+                c.run(insertReferenceWord, "cannot add a reference's words");
+            }
+            if (insertTrigram) {
+                insertTrigram->addBindValue(id);
+                insertTrigram->addBindValue(folded);
+                c.run(*insertTrigram, "cannot index a reference");
+            }
+        } else {
+            insertReference.finish();
+            findReference.addBindValue(notNull(reference));
+            c.run(findReference, "cannot look up a reference");
+            if (!findReference.next())
+                c.fail(QStringLiteral("a reference vanished"), findReference.lastError());
+            id = findReference.value(0).toLongLong();
+            findReference.finish();
+        }
+        referenceIds.insert(reference, id);
+        return id;
+    };
+
+    const auto &surveys = store.surveyList();
+    for (size_t i = 0; i < surveys.size() && i < blocks.size(); ++i) {
+        const Survey &survey = *surveys[i];
+        const Hardware &hardware = store.hardwareById(survey.hardwareId());
+        const QByteArray lines = bytes.mid(blocks[i].begin, blocks[i].end - blocks[i].begin);
+        const QByteArray digest = surveyDigest(lines, noBase);
+        insertSurvey.addBindValue(digest);
+        insertSurvey.addBindValue(noBase ? 1 : 0);
+        insertSurvey.addBindValue(qCompress(lines, 6));
+        insertSurvey.addBindValue(lines.size());
+        insertSurvey.addBindValue(isoSurveyTime(survey.surveyDate()));
+        insertSurvey.addBindValue(notNull(survey.surveyDate()));
+        insertSurvey.addBindValue(referenceId(survey.reference()));
+        insertSurvey.addBindValue(survey.pressure());
+        insertSurvey.addBindValue(survey.blackValue());
+        insertSurvey.addBindValue(survey.redValue());
+        insertSurvey.addBindValue(survey.noBlackBase() ? 1 : 0);
+        insertSurvey.addBindValue(survey.noRedBase() ? 1 : 0);
+        insertSurvey.addBindValue(qint64(hardware.serialSwitchBox()));
+        insertSurvey.addBindValue(qint64(hardware.serialNbVEK()));
+        insertSurvey.addBindValue(qint64(hardware.serialNbPCB()));
+        insertSurvey.addBindValue(int(survey.dataList().size()));
+        c.run(insertSurvey, "cannot add a survey");
+        qint64 surveyId = 0;
+        if (insertSurvey.next()) {
+            surveyId = insertSurvey.value(0).toLongLong();
+            ++outcome.newSurveys;
+        } else {
+            findSurvey.addBindValue(digest);
+            c.run(findSurvey, "cannot look up a survey");
+            if (!findSurvey.next())
+                c.fail(QStringLiteral("a survey vanished"), findSurvey.lastError());
+            surveyId = findSurvey.value(0).toLongLong();
+            findSurvey.finish();
+            ++outcome.knownSurveys;
+        }
+        insertSurvey.finish();
+        link.addBindValue(surveyId);
+        link.addBindValue(documentId);
+        c.run(link, "cannot link a survey to its document");
+        outcome.ids.push_back(surveyId);
+    }
+    transaction.commit();
+    qCInfo(lcKalvoArchive).noquote()
+        << "archive" << c.archiveName << "added" << QDir::toNativeSeparators(absolute) << ":"
+        << outcome.newSurveys << "new surveys," << outcome.knownSurveys << "already archived, in"
+        << clock.elapsed() << "ms";
+    return outcome;
+}
+
+qint64 Archive::addReport(const ReportRecord &report) {
+    const ArchiveConnection &c = *m_connection;
+    Transaction transaction(c);
+    QSqlQuery insert = c.prepare(QStringLiteral(
+        "INSERT INTO report (survey_id, written, kind, path, sha256, customer, address, city, "
+        "tank, result, operator, comments) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "RETURNING id"));
+    insert.addBindValue(report.surveyId);
+    insert.addBindValue(report.written.toString(Qt::ISODate));
+    insert.addBindValue(report.detailed ? QStringLiteral("detailed") : QStringLiteral("simple"));
+    insert.addBindValue(QFileInfo(report.path).absoluteFilePath());
+    insert.addBindValue(QString::fromLatin1(report.sha256));
+    for (const QString *field : {&report.customer, &report.address, &report.city, &report.tank,
+                                 &report.result, &report.operatorName, &report.comments})
+        insert.addBindValue(notNull(*field));
+    c.run(insert, "cannot add the report");
+    if (!insert.next())
+        c.fail(QStringLiteral("cannot add the report"), insert.lastError());
+    const qint64 id = insert.value(0).toLongLong();
+    insert.finish();
+    QSqlQuery word = c.prepare(QStringLiteral(
+        "INSERT INTO report_word (word, survey_id) VALUES (?, ?) ON CONFLICT DO NOTHING"));
+    const QString fields =
+        QStringList{report.customer, report.address,      report.city,    report.tank,
+                    report.result,   report.operatorName, report.comments}
+            .join(QLatin1Char(' '));
+    for (const QString &each : foldedWords(fields)) {
+        word.addBindValue(each);
+        word.addBindValue(report.surveyId);
+        c.run(word, "cannot add the report's words");
+    }
+    transaction.commit();
+    qCInfo(lcKalvoArchive).noquote()
+        << "archive" << c.archiveName << "recorded the" << (report.detailed ? "detailed" : "simple")
+        << "report" << QDir::toNativeSeparators(report.path) << "of survey" << report.surveyId;
+    return id;
+}
+
+std::vector<SearchHit> Archive::search(const SearchQuery &query) {
+    const ArchiveConnection &c = *m_connection;
+    const bool sqlite = c.dialect == SqlDialect::Sqlite;
+    QStringList conditions;
+    QVariantList values;
+
+    const QString fragment = foldedText(query.reference.trimmed());
+    if (!fragment.isEmpty()) {
+        if (fragment.size() >= 3 && sqlite) {
+            // A phrase of the fragment's trigrams: the fragment as a substring.
+            QString phrase = fragment;
+            phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            conditions << QStringLiteral("s.reference_id IN (SELECT rowid FROM reference_trigram "
+                                         "WHERE reference_trigram MATCH ?)");
+            values << QVariant(QLatin1Char('"') + phrase + QLatin1Char('"'));
+        } else if (fragment.size() >= 3) {
+            QString pattern = fragment;
+            pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                .replace(QLatin1Char('%'), QLatin1String("\\%"))
+                .replace(QLatin1Char('_'), QLatin1String("\\_"));
+            conditions << QStringLiteral("s.reference_id IN (SELECT id FROM reference WHERE "
+                                         "folded LIKE ? ESCAPE '\\')");
+            values << QVariant(QLatin1Char('%') + pattern + QLatin1Char('%'));
+        } else {
+            // One or two letters have no trigram: every distinct reference is read.
+            conditions << (sqlite ? QStringLiteral("s.reference_id IN (SELECT id FROM reference "
+                                                   "WHERE instr(folded, ?) > 0)")
+                                  : QStringLiteral("s.reference_id IN (SELECT id FROM reference "
+                                                   "WHERE strpos(folded, ?) > 0)"));
+            values << QVariant(fragment);
+        }
+    }
+    for (const QString &word : foldedWords(query.words)) {
+        conditions << QStringLiteral(
+            "(s.reference_id IN (SELECT reference_id FROM reference_word WHERE word >= ? AND "
+            "word < ?) OR s.id IN (SELECT survey_id FROM report_word WHERE word >= ? AND word < "
+            "?))");
+        values << word << prefixEnd(word) << word << prefixEnd(word);
+    }
+    if (query.from) {
+        conditions << QStringLiteral("s.survey_time >= ?");
+        values << query.from->toString(Qt::ISODate);
+    }
+    if (query.to) {
+        conditions << QStringLiteral("s.survey_time < ?");
+        values << query.to->addDays(1).toString(Qt::ISODate);
+    }
+    if (query.from || query.to)
+        conditions << QStringLiteral("s.survey_time <> ''");
+    if (query.instrument) {
+        conditions << QStringLiteral("s.serial_sonvar = ?");
+        values << *query.instrument;
+    }
+    QString statement = QStringLiteral(
+        "SELECT s.id, s.survey_time, s.date_text, r.text, s.serial_sonvar, s.nb_values "
+        "FROM survey s JOIN reference r ON r.id = s.reference_id");
+    if (!conditions.isEmpty())
+        statement += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    statement += QStringLiteral(" ORDER BY s.survey_time DESC, s.id DESC");
+    if (query.limit >= 0)
+        statement += QStringLiteral(" LIMIT %1").arg(query.limit);
+    QSqlQuery select = c.prepare(statement);
+    for (const QVariant &value : values)
+        select.addBindValue(value);
+    c.run(select, "cannot search");
+    std::vector<SearchHit> hits;
+    QHash<qint64, size_t> positions;
+    while (select.next()) {
+        SearchHit hit;
+        hit.survey = select.value(0).toLongLong();
+        hit.date = select.value(1).toString();
+        if (hit.date.isEmpty())
+            hit.date = select.value(2).toString();
+        hit.reference = select.value(3).toString();
+        hit.instrument = select.value(4).toLongLong();
+        hit.values = select.value(5).toInt();
+        positions.insert(hit.survey, hits.size());
+        hits.push_back(std::move(hit));
+    }
+    select.finish();
+    if (hits.empty())
+        return hits;
+
+    // The documents and reports of the hits, a few hundred at a time.
+    constexpr size_t kBatch = 500;
+    for (size_t first = 0; first < hits.size(); first += kBatch) {
+        const size_t count = std::min(kBatch, hits.size() - first);
+        QStringList marks;
+        for (size_t i = 0; i < count; ++i)
+            marks << QStringLiteral("?");
+        const QString in = marks.join(QLatin1Char(','));
+        QSqlQuery documents = c.prepare(
+            QStringLiteral("SELECT sd.survey_id, d.path FROM survey_document sd JOIN document d "
+                           "ON d.id = sd.document_id WHERE sd.survey_id IN (%1) ORDER BY d.id")
+                .arg(in));
+        QSqlQuery reports = c.prepare(QStringLiteral("SELECT survey_id, COUNT(*) FROM report WHERE "
+                                                     "survey_id IN (%1) GROUP BY survey_id")
+                                          .arg(in));
+        for (size_t i = 0; i < count; ++i) {
+            documents.addBindValue(hits[first + i].survey);
+            reports.addBindValue(hits[first + i].survey);
+        }
+        c.run(documents, "cannot list the documents");
+        while (documents.next()) {
+            SearchHit &hit = hits[positions.value(documents.value(0).toLongLong())];
+            const QString path = documents.value(1).toString();
+            if (!hit.documents.contains(path))
+                hit.documents.append(path);
+        }
+        c.run(reports, "cannot count the reports");
+        while (reports.next())
+            hits[positions.value(reports.value(0).toLongLong())].reports = reports.value(1).toInt();
+    }
+    return hits;
+}
+
+std::optional<StoredSurvey> Archive::survey(qint64 id) {
+    const ArchiveConnection &c = *m_connection;
+    QSqlQuery select = c.prepare(
+        QStringLiteral("SELECT lines, no_base, line_bytes, digest FROM survey WHERE id = ?"));
+    select.addBindValue(id);
+    c.run(select, "cannot read a survey");
+    if (!select.next())
+        return std::nullopt;
+    StoredSurvey stored;
+    stored.id = id;
+    stored.lines = qUncompress(select.value(0).toByteArray());
+    stored.noBase = select.value(1).toInt() != 0;
+    if (stored.lines.size() != select.value(2).toLongLong() ||
+        surveyDigest(stored.lines, stored.noBase) != select.value(3).toByteArray())
+        throw ArchiveError(QStringLiteral("archive %1: survey %2 is damaged (its lines do not "
+                                          "match their digest)")
+                               .arg(c.archiveName)
+                               .arg(id));
+    return stored;
+}
+
+CheckOutcome Archive::check() {
+    const ArchiveConnection &c = *m_connection;
+    CheckOutcome outcome;
+    if (c.dialect == SqlDialect::Sqlite) {
+        QSqlQuery integrity = c.prepare(QStringLiteral("PRAGMA integrity_check"));
+        c.run(integrity, "cannot check the database");
+        while (integrity.next()) {
+            const QString line = integrity.value(0).toString();
+            if (line != QLatin1String("ok"))
+                outcome.problems << QStringLiteral("database: %1").arg(line);
+        }
+    }
+    auto count = [&](const char *statement) {
+        QSqlQuery query = c.prepare(QLatin1String(statement));
+        c.run(query, "cannot count");
+        return query.next() ? query.value(0).toLongLong() : 0;
+    };
+    outcome.surveys = count("SELECT COUNT(*) FROM survey");
+    outcome.documents = count("SELECT COUNT(*) FROM document");
+    outcome.reports = count("SELECT COUNT(*) FROM report");
+    if (const qint64 unlinked =
+            count("SELECT COUNT(*) FROM survey s WHERE NOT EXISTS "
+                  "(SELECT 1 FROM survey_document sd WHERE sd.survey_id = s.id)"))
+        outcome.problems << QStringLiteral("%1 surveys come from no document").arg(unlinked);
+    if (const qint64 empty =
+            count("SELECT COUNT(*) FROM document d WHERE NOT EXISTS "
+                  "(SELECT 1 FROM survey_document sd WHERE sd.document_id = d.id)"))
+        outcome.problems << QStringLiteral("%1 documents hold no survey").arg(empty);
+
+    QSqlQuery all = c.prepare(QStringLiteral(
+        "SELECT s.id, s.lines, s.no_base, s.line_bytes, s.digest, s.date_text, r.text, "
+        "s.pressure, s.serial_sonvar, s.nb_values FROM survey s JOIN reference r ON "
+        "r.id = s.reference_id ORDER BY s.id"));
+    c.run(all, "cannot read the surveys");
+    TMD store;
+    while (all.next()) {
+        const qint64 id = all.value(0).toLongLong();
+        const QByteArray lines = qUncompress(all.value(1).toByteArray());
+        const bool noBase = all.value(2).toInt() != 0;
+        if (lines.size() != all.value(3).toLongLong() ||
+            surveyDigest(lines, noBase) != all.value(4).toByteArray()) {
+            outcome.problems
+                << QStringLiteral("survey %1: its lines do not match their digest").arg(id);
+            continue;
+        }
+        try {
+            importSurveyBytesInto(store, lines, noBase);
+        } catch (const ImportFailure &failure) {
+            outcome.problems
+                << QStringLiteral("survey %1 does not re-import: %2").arg(id).arg(failure.reason());
+            continue;
+        }
+        if (store.surveyCount() != 1) {
+            outcome.problems << QStringLiteral("survey %1 re-imports as %2 surveys")
+                                    .arg(id)
+                                    .arg(store.surveyCount());
+            continue;
+        }
+        const Survey &survey = store.surveyAt(0);
+        const Hardware &hardware = store.hardwareById(survey.hardwareId());
+        if (survey.surveyDate() != all.value(5).toString() ||
+            survey.reference() != all.value(6).toString() ||
+            survey.pressure() != all.value(7).toInt() ||
+            qint64(hardware.serialNbVEK()) != all.value(8).toLongLong() ||
+            int(survey.dataList().size()) != all.value(9).toInt())
+            outcome.problems << QStringLiteral("survey %1: its search fields differ from its "
+                                               "lines")
+                                    .arg(id);
+    }
+    return outcome;
+}

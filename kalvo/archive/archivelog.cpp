@@ -1,0 +1,3 @@
+#include "kalvo/archive/archivelog.h"
+
+Q_LOGGING_CATEGORY(lcKalvoArchive, "vek.kalvo.archive", QtCriticalMsg)
