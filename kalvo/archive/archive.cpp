@@ -523,7 +523,7 @@ qint64 Archive::addReport(const ReportRecord &report) {
     insert.addBindValue(report.written.toString(Qt::ISODate));
     insert.addBindValue(report.detailed ? QStringLiteral("detailed") : QStringLiteral("simple"));
     insert.addBindValue(QFileInfo(report.path).absoluteFilePath());
-    insert.addBindValue(QString::fromLatin1(report.sha256));
+    insert.addBindValue(notNull(QString::fromLatin1(report.sha256)));
     for (const QString *field : {&report.customer, &report.address, &report.city, &report.tank,
                                  &report.result, &report.operatorName, &report.comments})
         insert.addBindValue(notNull(*field));
@@ -556,38 +556,56 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
     QStringList conditions;
     QVariantList values;
 
-    const QString fragment = foldedText(query.reference.trimmed());
-    if (!fragment.isEmpty()) {
+    // The surveys whose reference holds `text`, letter case ignored.
+    auto fragmentCondition = [&](const QString &text, QVariantList &bound) {
+        const QString fragment = foldedText(text);
         if (fragment.size() >= 3 && sqlite) {
             // A phrase of the fragment's trigrams: the fragment as a substring.
             QString phrase = fragment;
             phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            conditions << QStringLiteral("s.reference_id IN (SELECT rowid FROM reference_trigram "
-                                         "WHERE reference_trigram MATCH ?)");
-            values << QVariant(QLatin1Char('"') + phrase + QLatin1Char('"'));
-        } else if (fragment.size() >= 3) {
+            bound << QVariant(QLatin1Char('"') + phrase + QLatin1Char('"'));
+            return QStringLiteral("s.reference_id IN (SELECT rowid FROM reference_trigram "
+                                  "WHERE reference_trigram MATCH ?)");
+        }
+        if (fragment.size() >= 3) {
             QString pattern = fragment;
             pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
                 .replace(QLatin1Char('%'), QLatin1String("\\%"))
                 .replace(QLatin1Char('_'), QLatin1String("\\_"));
-            conditions << QStringLiteral("s.reference_id IN (SELECT id FROM reference WHERE "
-                                         "folded LIKE ? ESCAPE '\\')");
-            values << QVariant(QLatin1Char('%') + pattern + QLatin1Char('%'));
-        } else {
-            // One or two letters have no trigram: every distinct reference is read.
-            conditions << (sqlite ? QStringLiteral("s.reference_id IN (SELECT id FROM reference "
-                                                   "WHERE instr(folded, ?) > 0)")
-                                  : QStringLiteral("s.reference_id IN (SELECT id FROM reference "
-                                                   "WHERE strpos(folded, ?) > 0)"));
-            values << QVariant(fragment);
+            bound << QVariant(QLatin1Char('%') + pattern + QLatin1Char('%'));
+            return QStringLiteral("s.reference_id IN (SELECT id FROM reference WHERE "
+                                  "folded LIKE ? ESCAPE '\\')");
         }
-    }
-    for (const QString &word : foldedWords(query.words)) {
-        conditions << QStringLiteral(
-            "(s.reference_id IN (SELECT reference_id FROM reference_word WHERE word >= ? AND "
-            "word < ?) OR s.id IN (SELECT survey_id FROM report_word WHERE word >= ? AND word < "
-            "?))");
-        values << word << prefixEnd(word) << word << prefixEnd(word);
+        // One or two letters have no trigram: every distinct reference is read.
+        bound << QVariant(fragment);
+        return sqlite ? QStringLiteral("s.reference_id IN (SELECT id FROM reference "
+                                       "WHERE instr(folded, ?) > 0)")
+                      : QStringLiteral("s.reference_id IN (SELECT id FROM reference "
+                                       "WHERE strpos(folded, ?) > 0)");
+    };
+    // The surveys where every word of `text` begins a word of the reference
+    // or of one of its reports' forms.
+    auto wordsCondition = [&](const QString &text, QVariantList &bound) {
+        QStringList each;
+        for (const QString &word : foldedWords(text)) {
+            each << QStringLiteral(
+                "(s.reference_id IN (SELECT reference_id FROM reference_word WHERE word >= ? AND "
+                "word < ?) OR s.id IN (SELECT survey_id FROM report_word WHERE word >= ? AND "
+                "word < ?))");
+            bound << word << prefixEnd(word) << word << prefixEnd(word);
+        }
+        return each.join(QStringLiteral(" AND "));
+    };
+    if (!query.reference.trimmed().isEmpty())
+        conditions << fragmentCondition(query.reference.trimmed(), values);
+    if (!foldedWords(query.words).isEmpty())
+        conditions << wordsCondition(query.words, values);
+    if (!query.text.trimmed().isEmpty()) {
+        QString either = QLatin1Char('(') + fragmentCondition(query.text.trimmed(), values);
+        if (!foldedWords(query.text).isEmpty())
+            either +=
+                QStringLiteral(" OR (") + wordsCondition(query.text, values) + QLatin1Char(')');
+        conditions << either + QLatin1Char(')');
     }
     if (query.from) {
         conditions << QStringLiteral("s.survey_time >= ?");

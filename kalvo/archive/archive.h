@@ -62,6 +62,7 @@ struct ReportRecord {
 };
 
 struct SearchQuery {
+    QString text;      // a fragment of the reference, or words (the window's one search field)
     QString reference; // a fragment of the reference, letter case ignored
     QString words;     // each word begins a word of the reference or of a report's form
     std::optional<QDate> from, to;

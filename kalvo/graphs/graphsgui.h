@@ -3,6 +3,9 @@
 // numbered value lists under them. The main window fills it for the chosen
 // survey and shows it modally; both report flows start from its buttons.
 
+#include "kalvo/reportfill/reportinput.h"
+#include "kalvo/store/survey.h"
+
 #include <QDialog>
 
 class QLineSeries;
@@ -44,6 +47,9 @@ public:
     WindowTranslator &texts() const { return *m_texts; }
 
 signals:
+    // A report flow started here wrote a report (TForm4::reportWritten).
+    void reportWritten(const Survey *survey, const QString &pdfFile, bool detailed,
+                       const TankTestFormValues &values);
     // Entry points of the report flows, for the windows that carry them out.
     void detailedReportRequested();
     void simpleReportRequested();

@@ -58,6 +58,7 @@ TForm4 &newTankTestForm(TForm3 &graphs) {
         Form4->deleteLater();
     Form4 = new TForm4(&graphs);
     Form4->setSurvey(graphs.survey());
+    QObject::connect(Form4, &TForm4::reportWritten, &graphs, &TForm3::reportWritten);
     return *Form4;
 }
 

@@ -22,6 +22,7 @@ KalvoForms::KalvoForms() {
     Form6 = new TForm6(Form1);
     QObject::connect(Form2, &TForm2::ownerChanged, Form1, &TForm1::showSupplierContact);
     connectReportFlows(*Form3);
+    QObject::connect(Form3, &TForm3::reportWritten, Form1, &TForm1::recordReport);
 }
 
 KalvoForms::~KalvoForms() {

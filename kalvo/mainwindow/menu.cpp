@@ -130,6 +130,8 @@ void TForm1::buildMenu() {
     Spanish1 = add("Spanish1", LanguageSpanish);
     Dutch1 = add("Dutch1", LanguageDutch);
     Danish1 = add("Danish1", LanguageDanish);
+    Archive1 = menuBar()->addAction(QString());
+    Archive1->setObjectName(QStringLiteral("Archive1"));
 }
 
 QWidget *TForm1::buildSelectionColumn() {
@@ -222,6 +224,8 @@ void TForm1::connectHandlers() {
             [this](int index) { runHandler(this, [this, index] { ComboBoxSelect(index); }); });
     connect(ComboBoxRef, &QComboBox::activated, this,
             [this](int index) { runHandler(this, [this, index] { ComboBoxRefSelect(index); }); });
+    connect(Archive1, &QAction::triggered, this,
+            [this] { runHandler(this, [this] { Archive1Click(); }); });
     connect(m_languageGroup, &QActionGroup::triggered, this,
             [this](QAction *item) { runHandler(this, [this, item] { LanguageItemClick(item); }); });
 }

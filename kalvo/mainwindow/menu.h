@@ -1,9 +1,13 @@
 #pragma once
 // The main window: the survey text on the left, the choice of reference and
 // of survey (date and time) on the right with the supplier's contact text,
-// the buttons in a bar along the bottom, and the Language menu.
+// the buttons in a bar along the bottom, the Language menu and the Archive
+// entry.
+
+#include "kalvo/services/archiveservice.h"
 
 #include <QMainWindow>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -16,6 +20,7 @@ class Survey;
 class SurveyEntryModel;
 class TankPicture;
 class WindowTranslator;
+struct TankTestFormValues;
 
 // TForm1: the main window
 class TForm1 : public QMainWindow {
@@ -44,6 +49,15 @@ public:
     // The survey of a ComboBox entry, or none.
     Survey *surveyOfEntry(int index) const;
 
+    // The archive (menuarchive.cpp): the archive window, an archived survey
+    // opened as a document is, and the reports written, recorded.
+    void Archive1Click();
+    void openArchivedSurvey(qint64 id);
+    void recordReport(const Survey *survey, const QString &pdfFile, bool detailed,
+                      const TankTestFormValues &values);
+    // The archive's thread, made at its first use.
+    ArchiveService &archive();
+
     // Languages (menulanguage.cpp).
     void LanguageItemClick(QAction *item);
     void applyStoredLanguage(const QString &preferencesPath);
@@ -52,6 +66,7 @@ public:
     WindowTranslator &texts() const { return *m_texts; }
 
     QMenu *L1;
+    QAction *Archive1;
     QAction *English1, *French1, *German1, *Italian1, *Spanish1, *Dutch1, *Danish1;
     QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6;
     QTextEdit *RichEdit1, *RichEdit2, *RichEdit3;
@@ -85,4 +100,7 @@ private:
     // The surveys of the ComboBox entries; the ComboBoxRef entries' first
     // surveys are not kept, nothing uses them.
     SurveyEntryModel *m_entries = nullptr;
+    std::unique_ptr<ArchiveService> m_archive;
+    // Where the store's surveys came from, for the reports' record.
+    SurveyOrigin m_origin;
 };

@@ -90,6 +90,7 @@ void TForm1::openDocument(const QString &path) {
         MD->importSurveyDocument(path, noBase);
         fillLists();
     } catch (...) {
+        m_origin = {};
         m_entries->clear();
         ComboBoxRef->clear();
         RichEdit1->clear();
@@ -102,6 +103,9 @@ void TForm1::openDocument(const QString &path) {
     showPrompt(2);
     Button1->setEnabled(true);
     Button3->setEnabled(false);
+    // Into the archive once the lists are there, away from this thread.
+    m_origin = {QFileInfo(path).absoluteFilePath(), -1, 0};
+    archive().addDocument(m_origin.document);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event) {

@@ -7,6 +7,7 @@
 
 #include "kalvo/reportfill/reportinput.h"
 #include "kalvo/settings/operatorlist.h"
+#include "kalvo/store/survey.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -110,6 +111,9 @@ public:
 
 signals:
     void formClosed();
+    // A report of this form's survey was written to `pdfFile`.
+    void reportWritten(const Survey *survey, const QString &pdfFile, bool detailed,
+                       const TankTestFormValues &values);
 
 public slots:
     void done(int result) override;

@@ -141,6 +141,8 @@ void generate(TForm4 &form, WhichReport kind, const QString &pdfFile, const QStr
         showReportError(form, error);
         return;
     }
+    emit form.reportWritten(request.survey, written, kind == WhichReport::Detailed,
+                            form.formValues());
     // The report is there even when it cannot be shown: say where it is.
     const QString failure = platform().openDocument(written);
     if (!failure.isEmpty())

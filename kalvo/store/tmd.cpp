@@ -27,6 +27,10 @@ void TMD::importSurveyDocument(const QString &fileName, bool noBase) {
         << "measuring sets in" << clock.elapsed() << "ms";
 }
 
+void TMD::importSurveyBytes(const QByteArray &bytes, bool noBase) {
+    importSurveyBytesInto(*this, bytes, noBase);
+}
+
 void TMD::clearSurveys() {
     m_surveyList.clear();
     m_hardwareList.clear();

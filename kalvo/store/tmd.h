@@ -18,6 +18,8 @@ public:
 
     // Empties the store and reads the document (see surveyimport.h).
     void importSurveyDocument(const QString &fileName, bool noBase);
+    // The same for a document's lines already in memory (an archived survey).
+    void importSurveyBytes(const QByteArray &bytes, bool noBase);
     void clearSurveys();
 
     int surveyCount() const { return int(m_surveyList.size()); }

@@ -1,6 +1,8 @@
 #include "survey/getdata/getdata.h"
 
+#include "common/programpaths.h"
 #include "common/safefile.h"
+#include "kalvo/archive/archive.h"
 #include "survey/getdata/downloadlock.h"
 #include "survey/getdata/getdatamessages.h"
 #include "survey/link/instrumentsession.h"
@@ -8,6 +10,29 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+// Adds the new document to the archive; the reason in words when it could
+// not be, an empty text otherwise.
+QString archiveDownload(const QString &document, const QString &archiveUrl) {
+    const ProgramPaths &paths = programPaths();
+    QString problem;
+    const std::optional<ArchiveLocation> location =
+        ArchiveLocation::choose(archiveUrl, paths.preferencesFile, paths.dataFolder, &problem);
+    if (!location)
+        return problem;
+    try {
+        Archive::open(*location)->addDocument(document);
+    } catch (const ArchiveError &error) {
+        return error.message();
+    } catch (const DocumentError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
 
 bool DocumentCanBeWritten(const QString &path, QString *reason) {
     // The document is written beside itself and renamed over: making (and
@@ -93,7 +118,13 @@ GetDataOutcome RunGetData(GetDataRequest &request) {
             message.problem == DumpProblem::CantOpenArchive)
             mustEnd = true;
     };
-    if (ConvertImage(conversion, report))
+    if (ConvertImage(conversion, report)) {
+        if (request.archiveDocument) {
+            const QString warning = archiveDownload(target, request.archiveUrl);
+            if (!warning.isEmpty())
+                say(getdatamessages::notArchived(warning, language), false);
+        }
         return GetDataOutcome::Written;
+    }
     return mustEnd ? GetDataOutcome::ProgramMustEnd : GetDataOutcome::ConversionFailed;
 }

@@ -33,6 +33,13 @@ struct GetDataRequest {
     // After success: the number of surveys written and the document's path.
     std::function<void(int surveys, const QString &documentPath)> written;
 
+    // After success the document joins the archive: the one named by
+    // `archiveUrl` (a command line's --database), else the environment's,
+    // the preferences file's or the data folder's. A failure there is a
+    // warning; the download stays a success.
+    bool archiveDocument = true;
+    QString archiveUrl;
+
     // Set once the instrument answered "DOWNLOAD": the length and CRC it
     // announced, which the conversion checks.
     int64_t announcedLength = 0;

@@ -38,6 +38,12 @@ QString folderUnusable(const QString &folder, const QString &reason, DumpLanguag
                                   .arg(native(folder), reason);
 }
 
+QString notArchived(const QString &reason, DumpLanguage language) {
+    return french(language)
+               ? QStringLiteral("Le document n'a pas pu être ajouté aux archives :\n%1").arg(reason)
+               : QStringLiteral("The document could not be added to the archive:\n%1").arg(reason);
+}
+
 QString written(int surveys, const QString &path, DumpLanguage language) {
     if (french(language))
         return surveys == 1

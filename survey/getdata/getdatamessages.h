@@ -13,6 +13,9 @@ QString cannotCreate(const QString &path, const QString &reason, DumpLanguage la
 QString folderBusy(const QString &folder, DumpLanguage language);
 // The folder's lock file cannot be made.
 QString folderUnusable(const QString &folder, const QString &reason, DumpLanguage language);
+// After success, the document could not join the archive: `reason` names the
+// archive and says why.
+QString notArchived(const QString &reason, DumpLanguage language);
 // After success: how many surveys went into which document.
 QString written(int surveys, const QString &path, DumpLanguage language);
 

@@ -8,6 +8,7 @@
 // success.
 
 #include "common/commandline.h"
+#include "common/programpaths.h"
 #include "survey/getdata/getdata.h"
 #include "survey/getdata/getdatamessages.h"
 #include "survey/link/linktrace.h"
@@ -83,7 +84,13 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption trace(QStringLiteral("trace"),
                                    QStringLiteral("Write every byte of the link to FILE."),
                                    QStringLiteral("FILE"));
-    parser.addOptions({port, lang, trace});
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("The archive the document joins: sqlite:PATH or postgresql://... (else "
+                       "$KALVO_ARCHIVE, the preferences file, or archive.sqlite in the data "
+                       "folder)."),
+        QStringLiteral("URL"));
+    parser.addOptions({port, lang, trace, database});
     if (const std::optional<int> status =
             parseCommandLine(parser, QCoreApplication::arguments(),
                              QCoreApplication::applicationName(), QLatin1String(kSurveyVersion)))
@@ -93,6 +100,9 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     const QString document = parser.positionalArguments().constFirst();
+    // The places Survey uses, for the archive the document joins.
+    setProgramPaths(
+        ProgramPaths::resolve(ProgramFacts::gather(QCoreApplication::applicationDirPath(), true)));
     const DumpLanguage language = dumpLanguageFromCode(parser.value(lang).toUpper());
 
     QString traceError;
@@ -106,6 +116,7 @@ int main(int argc, char *argv[]) {
     request.documentPath = [&document] { return document; };
     request.device = ResolvePortName(parser.value(port));
     request.language = language;
+    request.archiveUrl = parser.value(database);
     request.progress = [&progress](int position) { progress.show(position); };
     request.message = [&progress](const QString &text, bool) {
         progress.endLine();

@@ -1,6 +1,8 @@
 // Get data's guards around the instrument: the output file checked without
 // touching it, one download per folder, and an earlier document that
 // survives every failure.
+#include "kalvo/archive/archive.h"
+#include "kalvo/store/tmd.h"
 #include "link/simprocess.h"
 #include "survey/getdata/downloadlock.h"
 #include "survey/getdata/getdata.h"
@@ -42,6 +44,7 @@ Run getData(const QString &folder, const QString &document, const QString &devic
     request.documentPath = [document] { return document; };
     request.device = device;
     request.language = language;
+    request.archiveDocument = false;
     request.message = [&run](const QString &text, bool) { run.messages << text; };
     request.progress = [&run](int position) { run.progress << position; };
     run.outcome = RunGetData(request);
@@ -61,6 +64,8 @@ private slots:
     void failedSessionKeepsTheEarlierDocument();
     void unwritableDocumentIsRefusedWithItsReason();
     void reachesTheInstrumentThroughItsComPort();
+    void downloadJoinsTheArchive_data();
+    void downloadJoinsTheArchive();
 };
 
 void TestGetData::documentCheckLeavesEverythingAsItWas() {
@@ -175,6 +180,7 @@ void TestGetData::reachesTheInstrumentThroughItsComPort() {
     request.folder = dir.path();
     request.documentPath = [&dir] { return dir.filePath(QStringLiteral("out.VEK")); };
     request.portIndex = 4;
+    request.archiveDocument = false;
     {
         FastForwardClock clock(60);
         ScopedLinkClock use(clock);
@@ -185,6 +191,53 @@ void TestGetData::reachesTheInstrumentThroughItsComPort() {
     // received and erased.
     QCOMPARE(request.announcedLength, 0x800);
     QCOMPARE(sim.commands(), QByteArray("UNLOCK\nDOWNLOAD\n\nerase 40917236\nLOCK\n"));
+}
+
+void TestGetData::downloadJoinsTheArchive_data() {
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("archived") << QStringLiteral("sqlite:%1/archive.sqlite") << QString();
+    // A server that is not there: the download is still a success, with one
+    // warning naming the archive.
+    QTest::newRow("server gone") << QStringLiteral("postgresql:///kalvo?host=%1/no-server")
+                                 << QStringLiteral("The document could not be added to the "
+                                                   "archive:\narchive PostgreSQL database kalvo "
+                                                   "in the socket folder %1/no-server: ");
+}
+
+void TestGetData::downloadJoinsTheArchive() {
+    QFETCH(QString, archive);
+    QFETCH(QString, warning);
+    QFile demo(QStringLiteral(DEMO_IMAGE));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    SimProcess sim(demo.readAll(), {});
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("demo.VEK"));
+    Run run;
+    GetDataRequest request;
+    request.folder = dir.path();
+    request.documentPath = [document] { return document; };
+    request.device = sim.path();
+    request.archiveUrl = archive.arg(dir.path());
+    request.message = [&run](const QString &text, bool) { run.messages << text; };
+    {
+        FastForwardClock clock(60);
+        ScopedLinkClock use(clock);
+        QCOMPARE(RunGetData(request), GetDataOutcome::Written);
+    }
+    if (warning.isEmpty()) {
+        QCOMPARE(run.messages, QStringList());
+        const auto archived = Archive::open(*ArchiveLocation::parse(request.archiveUrl));
+        const std::vector<SearchHit> hits = archived->search({});
+        TMD store;
+        store.importSurveyDocument(document, false);
+        QVERIFY(store.surveyCount() > 0);
+        QCOMPARE(int(hits.size()), store.surveyCount());
+        QCOMPARE(hits.front().documents, QStringList{document});
+    } else {
+        QCOMPARE(run.messages.size(), 1);
+        QVERIFY2(run.messages[0].startsWith(warning.arg(dir.path())), qPrintable(run.messages[0]));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGetData)

@@ -283,9 +283,10 @@ void TestLanguages::englishFallback() {
 void TestLanguages::tablesAreCompleteAndExact_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("rows");
-    QTest::newRow("TForm1") << "TForm1" << 26;
+    QTest::newRow("TForm1") << "TForm1" << 29;
     QTest::newRow("TForm2") << "TForm2" << 12;
     QTest::newRow("TForm3") << "TForm3" << 6;
+    QTest::newRow("TFormArchive") << "TFormArchive" << 16;
 }
 
 void TestLanguages::tablesAreCompleteAndExact() {

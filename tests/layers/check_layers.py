@@ -23,7 +23,7 @@ LAYERS = [
      "survey/sonvar-sim", "survey/sonvar-convert", "survey/sonvar-download"],
     # windows
     ["kalvo/mainwindow", "survey/ui"],
-    ["kalvo/graphs"],
+    ["kalvo/graphs", "kalvo/archivewindow"],
     ["kalvo/reports"],
     # services
     ["kalvo/services", "survey/getdata"],
@@ -40,8 +40,8 @@ LAYERS = [
     ["common"],
 ]
 PROGRAMS = set(LAYERS[0])
-WIDGET_FOLDERS = {"kalvo/app", "kalvo/mainwindow", "kalvo/graphs", "kalvo/reports",
-                  "kalvo/services", "common/ui", "survey/ui"}
+WIDGET_FOLDERS = {"kalvo/app", "kalvo/mainwindow", "kalvo/graphs", "kalvo/archivewindow",
+                  "kalvo/reports", "kalvo/services", "common/ui", "survey/ui"}
 # What Survey may use of KALVO's folders.
 SHARED_WITH_SURVEY = {"kalvo/archive", "kalvo/store"}
 SOURCE_ROOTS = ("kalvo", "survey", "common")
