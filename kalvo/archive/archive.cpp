@@ -23,7 +23,11 @@
 #include <QVariant>
 
 #include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <sys/vfs.h>
+#include <thread>
 
 namespace {
 
@@ -261,6 +265,10 @@ std::unique_ptr<Archive> Archive::open(const ArchiveLocation &location) {
     if (sqlite) {
         connection->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         connection->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // A document's surveys are written in one go at its commit, not
+        // spilled page by page on the way.
+        connection->exec(QStringLiteral("PRAGMA cache_size=-65536"));
+        connection->exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
         connection->exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     } else {
         connection->exec(QStringLiteral("SET client_min_messages = WARNING"));
@@ -305,6 +313,105 @@ std::unique_ptr<Archive> Archive::open(const ArchiveLocation &location) {
     }
     return std::unique_ptr<Archive>(new Archive(location, std::move(connection)));
 }
+
+namespace {
+
+// Many rows of one INSERT in one statement: far fewer round trips than a
+// statement a row. `statement` holds %1 where the rows' placeholders go.
+class MultiRowInsert {
+public:
+    MultiRowInsert(const ArchiveConnection &connection, QString statement, int columns)
+        : m_connection(connection), m_statement(std::move(statement)), m_columns(columns) {}
+    ~MultiRowInsert() = default;
+
+    void add(std::initializer_list<QVariant> row) {
+        for (const QVariant &value : row)
+            m_values.append(value);
+        if (m_values.size() >= kRows * m_columns)
+            flush();
+    }
+
+    void flush() {
+        if (m_values.isEmpty())
+            return;
+        const int rows = int(m_values.size()) / m_columns;
+        QSqlQuery &query = queryFor(rows);
+        for (const QVariant &value : std::as_const(m_values))
+            query.addBindValue(value);
+        m_connection.run(query, "cannot add rows");
+        query.finish();
+        m_values.clear();
+    }
+
+private:
+    static constexpr int kRows = 200;
+
+    QSqlQuery &queryFor(int rows) {
+        auto found = m_queries.find(rows);
+        if (found == m_queries.end()) {
+            QStringList marks;
+            const QString row = QLatin1Char('(') +
+                                QStringList(m_columns, QStringLiteral("?")).join(QLatin1Char(',')) +
+                                QLatin1Char(')');
+            for (int i = 0; i < rows; ++i)
+                marks << row;
+            found =
+                m_queries
+                    .emplace(rows,
+                             m_connection.prepare(m_statement.arg(marks.join(QLatin1Char(',')))))
+                    .first;
+        }
+        return found->second;
+    }
+
+    const ArchiveConnection &m_connection;
+    QString m_statement;
+    int m_columns;
+    QVariantList m_values;
+    std::map<int, QSqlQuery> m_queries;
+};
+
+} // namespace
+
+// Each survey's digest and compressed lines, made on a thread of their own
+// while the surveys before them are being stored.
+class SurveyPreparation {
+public:
+    SurveyPreparation(const QByteArray &bytes, const std::vector<SurveyBlockSpan> &blocks,
+                      bool noBase)
+        : m_prepared(blocks.size()), m_thread([this, &bytes, &blocks, noBase] {
+              for (size_t i = 0; i < m_prepared.size() && !m_stop; ++i) {
+                  const QByteArray lines =
+                      bytes.mid(blocks[i].begin, blocks[i].end - blocks[i].begin);
+                  m_prepared[i] = {surveyDigest(lines, noBase), qCompress(lines, 1), lines.size()};
+                  std::lock_guard lock(m_lock);
+                  m_ready = i + 1;
+                  m_readyChanged.notify_one();
+              }
+          }) {}
+    ~SurveyPreparation() {
+        m_stop = true;
+        m_thread.join();
+    }
+    SurveyPreparation(const SurveyPreparation &) = delete;
+    SurveyPreparation &operator=(const SurveyPreparation &) = delete;
+
+    size_t size() const { return m_prepared.size(); }
+    // Survey `i`, once it is ready.
+    const Archive::PreparedSurvey &at(size_t i) {
+        std::unique_lock lock(m_lock);
+        m_readyChanged.wait(lock, [this, i] { return m_ready > i; });
+        return m_prepared[i];
+    }
+
+private:
+    std::vector<Archive::PreparedSurvey> m_prepared;
+    std::mutex m_lock;
+    std::condition_variable m_readyChanged;
+    size_t m_ready = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread; // last: it starts once the rest is there
+};
 
 AddOutcome Archive::addDocument(const QString &path) {
     QElapsedTimer clock;
@@ -359,10 +466,13 @@ AddOutcome Archive::addDocument(const QString &path) {
         throw DocumentError(
             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(absolute), failure.reason()));
     }
+    qCInfo(lcKalvoArchive).noquote() << "read and imported" << QDir::toNativeSeparators(absolute)
+                                     << "in" << clock.elapsed() << "ms";
+    SurveyPreparation prepared(bytes, blocks, noBase);
 
     for (int attempt = 1;; ++attempt) {
         try {
-            return storeDocument(absolute, info, documentSha, bytes, noBase, store, blocks, clock);
+            return storeDocument(absolute, info, documentSha, noBase, store, prepared, clock);
         } catch (const WritersCollided &) {
             if (attempt == 5)
                 throw;
@@ -373,10 +483,8 @@ AddOutcome Archive::addDocument(const QString &path) {
 }
 
 AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info,
-                                  const QByteArray &documentSha, const QByteArray &bytes,
-                                  bool noBase, const TMD &store,
-                                  const std::vector<SurveyBlockSpan> &blocks,
-                                  const QElapsedTimer &clock) {
+                                  const QByteArray &documentSha, bool noBase, const TMD &store,
+                                  SurveyPreparation &prepared, const QElapsedTimer &clock) {
     const ArchiveConnection &c = *m_connection;
     AddOutcome outcome;
     Transaction transaction(c);
@@ -412,19 +520,25 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
         "serial_switchbox, serial_sonvar, serial_pcb, nb_values) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (digest) DO NOTHING RETURNING id"));
-    QSqlQuery link = c.prepare(
-        QStringLiteral("INSERT INTO survey_document (survey_id, document_id) VALUES (?, ?) "
-                       "ON CONFLICT DO NOTHING"));
+    MultiRowInsert link(c,
+                        QStringLiteral("INSERT INTO survey_document (survey_id, document_id) "
+                                       "VALUES %1 ON CONFLICT DO NOTHING"),
+                        2);
     QSqlQuery findReference = c.prepare(QStringLiteral("SELECT id FROM reference WHERE text = ?"));
     QSqlQuery insertReference = c.prepare(QStringLiteral(
         "INSERT INTO reference (text, folded) VALUES (?, ?) ON CONFLICT (text) DO NOTHING "
         "RETURNING id"));
-    QSqlQuery insertReferenceWord = c.prepare(QStringLiteral(
-        "INSERT INTO reference_word (word, reference_id) VALUES (?, ?) ON CONFLICT DO NOTHING"));
-    std::optional<QSqlQuery> insertTrigram;
+    MultiRowInsert insertReferenceWords(c,
+                                        QStringLiteral("INSERT INTO reference_word (word, "
+                                                       "reference_id) VALUES %1 ON CONFLICT DO "
+                                                       "NOTHING"),
+                                        2);
+    // New references' trigrams, indexed many at a time (SQLite only: a
+    // PostgreSQL index follows its table by itself).
+    std::optional<MultiRowInsert> insertTrigrams;
     if (c.dialect == SqlDialect::Sqlite)
-        insertTrigram = c.prepare(
-            QStringLiteral("INSERT INTO reference_trigram (rowid, folded) VALUES (?, ?)"));
+        insertTrigrams.emplace(
+            c, QStringLiteral("INSERT INTO reference_trigram (rowid, folded) VALUES %1"), 2);
 
     QHash<QString, qint64> referenceIds;
     auto referenceId = [&](const QString &reference) -> qint64 {
@@ -439,16 +553,10 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
         if (insertReference.next()) {
             id = insertReference.value(0).toLongLong();
             insertReference.finish();
-            for (const QString &word : foldedWords(reference)) {
-                insertReferenceWord.addBindValue(word);
-                insertReferenceWord.addBindValue(id);
-                c.run(insertReferenceWord, "cannot add a reference's words");
-            }
-            if (insertTrigram) {
-                insertTrigram->addBindValue(id);
-                insertTrigram->addBindValue(folded);
-                c.run(*insertTrigram, "cannot index a reference");
-            }
+            for (const QString &word : foldedWords(reference))
+                insertReferenceWords.add({word, id});
+            if (insertTrigrams)
+                insertTrigrams->add({id, notNull(folded)});
         } else {
             insertReference.finish();
             findReference.addBindValue(notNull(reference));
@@ -463,15 +571,14 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
     };
 
     const auto &surveys = store.surveyList();
-    for (size_t i = 0; i < surveys.size() && i < blocks.size(); ++i) {
+    for (size_t i = 0; i < surveys.size() && i < prepared.size(); ++i) {
         const Survey &survey = *surveys[i];
         const Hardware &hardware = store.hardwareById(survey.hardwareId());
-        const QByteArray lines = bytes.mid(blocks[i].begin, blocks[i].end - blocks[i].begin);
-        const QByteArray digest = surveyDigest(lines, noBase);
-        insertSurvey.addBindValue(digest);
+        const PreparedSurvey &ready = prepared.at(i);
+        insertSurvey.addBindValue(ready.digest);
         insertSurvey.addBindValue(noBase ? 1 : 0);
-        insertSurvey.addBindValue(qCompress(lines, 6));
-        insertSurvey.addBindValue(lines.size());
+        insertSurvey.addBindValue(ready.compressed);
+        insertSurvey.addBindValue(ready.lineBytes);
         insertSurvey.addBindValue(isoSurveyTime(survey.surveyDate()));
         insertSurvey.addBindValue(notNull(survey.surveyDate()));
         insertSurvey.addBindValue(referenceId(survey.reference()));
@@ -490,7 +597,7 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
             surveyId = insertSurvey.value(0).toLongLong();
             ++outcome.newSurveys;
         } else {
-            findSurvey.addBindValue(digest);
+            findSurvey.addBindValue(ready.digest);
             c.run(findSurvey, "cannot look up a survey");
             if (!findSurvey.next())
                 c.fail(QStringLiteral("a survey vanished"), findSurvey.lastError());
@@ -499,11 +606,13 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
             ++outcome.knownSurveys;
         }
         insertSurvey.finish();
-        link.addBindValue(surveyId);
-        link.addBindValue(documentId);
-        c.run(link, "cannot link a survey to its document");
+        link.add({surveyId, documentId});
         outcome.ids.push_back(surveyId);
     }
+    link.flush();
+    insertReferenceWords.flush();
+    if (insertTrigrams)
+        insertTrigrams->flush();
     transaction.commit();
     qCInfo(lcKalvoArchive).noquote()
         << "archive" << c.archiveName << "added" << QDir::toNativeSeparators(absolute) << ":"

@@ -97,6 +97,7 @@ struct CheckOutcome {
 QString networkFileSystemName(long fileSystemType);
 
 class ArchiveConnection;
+class SurveyPreparation;
 class QElapsedTimer;
 class QFileInfo;
 class TMD;
@@ -104,6 +105,13 @@ struct SurveyBlockSpan;
 
 class Archive {
 public:
+    // A survey's lines as the archive keeps them.
+    struct PreparedSurvey {
+        QByteArray digest;
+        QByteArray compressed;
+        qsizetype lineBytes = 0;
+    };
+
     // Opens (and on first use creates, or brings up to date) the archive.
     // Throws ArchiveError naming the archive: unreachable server, refused
     // login, damaged file, an SQLite file on a network file system.
@@ -130,9 +138,8 @@ private:
     Archive(const ArchiveLocation &location, std::unique_ptr<ArchiveConnection> connection);
     // One attempt at adding an imported document, in one transaction.
     AddOutcome storeDocument(const QString &absolute, const QFileInfo &info,
-                             const QByteArray &documentSha, const QByteArray &bytes, bool noBase,
-                             const TMD &store, const std::vector<SurveyBlockSpan> &blocks,
-                             const QElapsedTimer &clock);
+                             const QByteArray &documentSha, bool noBase, const TMD &store,
+                             SurveyPreparation &prepared, const QElapsedTimer &clock);
 
     ArchiveLocation m_location;
     std::unique_ptr<ArchiveConnection> m_connection;
