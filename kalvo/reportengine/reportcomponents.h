@@ -204,8 +204,11 @@ public:
     void draw(QPainter &painter) const override;
 
     const QImage &image() const { return m_image; }
-    void setImage(const QImage &image) { m_image = image; }
-    // Throws ReportError when the file cannot be read as a picture.
+    // A picture with transparency is laid on white: the printed PDF holds
+    // none (PDF/A-1b).
+    void setImage(const QImage &image);
+    // Throws ReportError when the file cannot be read as a picture. The
+    // picture is laid on white as by setImage.
     void loadFromFile(const QString &fileName);
     const QString &fileName() const { return m_fileName; }
     ReportAlign align() const { return m_align; }
