@@ -52,6 +52,13 @@ QImage opaqueOnWhite(const QImage &image) {
 
 } // namespace
 
+void ReportTextual::setText(const QString &text) {
+    m_text = text;
+    for (QChar &c : m_text)
+        if (c != QLatin1Char('\n') && c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+}
+
 std::unique_ptr<ReportComponent> ReportRectangle::clone() const {
     return std::make_unique<ReportRectangle>(*this);
 }

@@ -88,7 +88,10 @@ public:
     QRectF inkRectMm() const;
 
     const QString &text() const { return m_text; }
-    void setText(const QString &text) { m_text = text; }
+    // Control characters other than the line break (a survey's reference
+    // may hold any Windows-1252 byte) print as blanks: a font has no glyph
+    // for them, and an archived PDF may not point at a missing one.
+    void setText(const QString &text);
     const ReportFont &font() const { return m_font; }
     void setFont(const ReportFont &font) { m_font = font; }
     const QColor &textColor() const { return m_color; }

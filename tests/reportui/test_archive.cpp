@@ -8,6 +8,7 @@
 #include "reportuifixture.h"
 
 #include "../report/pdftools.h"
+#include "../report/reportfixture.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/mainwindow/menu.h"
 #include "kalvo/reportfill/reportpages.h"
@@ -184,8 +185,11 @@ private slots:
 
 private:
     void writeReport(int language, bool simple, bool pictures);
+    void writeReportWithAwkwardTexts();
 
     std::unique_ptr<ReportFixture> m_kalvo;
+    fixture::ProgramFolder m_folder;
+    std::unique_ptr<Survey> m_awkwardSurvey;
     std::vector<Expected> m_written;
     QHash<QString, Verdict> m_verdicts;
     QString m_validatorMissing;
@@ -240,6 +244,27 @@ void TestArchive::writeReport(int language, bool simple, bool pictures) {
     m_written.push_back(expected);
 }
 
+// A reference and a signatory with XML's special characters, Windows-1252
+// letters and control characters: the metadata carries them XML-escaped, the
+// control characters as blanks, the same in both places.
+void TestArchive::writeReportWithAwkwardTexts() {
+    m_awkwardSurvey = fixture::survey(120, 80);
+    m_awkwardSurvey->setReference(
+        QStringLiteral("Cuve <3> & \"Nord\" 'A' \u20AC\u2030\u0178\u00E4\x01\x7F\u0081"));
+    const Hardware hardware = fixture::hardware();
+    ReportRequest request = m_folder.request(*m_awkwardSurvey, hardware);
+    request.pdfFile = m_folder.path(QStringLiteral("detailed-awkward.pdf"));
+    request.language = QStringLiteral("de");
+    TankTestFormValues form = fixture::form(0);
+    form.signataire = QStringLiteral("J\u00FCrgen & S\u00F8n <Gmbh>");
+    form.result = QStringLiteral("Tight </dc:title>");
+    createDetailedReport(request, form, ReportTexts::english());
+    const QString reference = QStringLiteral("Cuve <3> & \"Nord\" 'A' \u20AC\u2030\u0178\u00E4   ");
+    m_written.push_back({request.pdfFile, QStringLiteral("de"), form.signataire,
+                         reference + QStringLiteral(", Monday 12th of March 2007 10:20:30 am"),
+                         reference + QStringLiteral("; 1234; Tight </dc:title>")});
+}
+
 void TestArchive::initTestCase() {
     m_kalvo = std::make_unique<ReportFixture>();
     m_kalvo->showGraphs();
@@ -254,6 +279,7 @@ void TestArchive::initTestCase() {
     for (int language : {int(LanguageEnglish), int(LanguageDanish)})
         for (bool simple : {false, true})
             writeReport(language, simple, true);
+    writeReportWithAwkwardTexts();
     QStringList files;
     for (const Expected &report : m_written)
         files << report.file;
