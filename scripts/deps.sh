@@ -8,6 +8,8 @@ KALVO_PACKAGES=(
     clang libclang-rt-14-dev
     libbenchmark-dev
     poppler-utils lrzsz xvfb xauth
+    libqpdf-dev
+    default-jre-headless libpdfbox2-java libactivation-java libjaxb-api-java
     desktop-file-utils appstream shared-mime-info
 )
 

@@ -1,8 +1,10 @@
 // Time from the output settings' Ok to the closed PDF file for a detailed
-// report of a survey of 3,600 values (1,800 per sensor: 12 list pages), with
-// pipes page, logo, signature and the two charts drawn from the values.
-// Prints the fastest and the median of several runs, and the file size.
-// Run by hand: build/bench/report/bench_report [runs]
+// report of a survey of 1,800 values per sensor (3,600 values: 12 list pages)
+// or of as many as asked (30,000 per sensor: 200 list pages), with pipes page,
+// logo, signature and the two charts drawn from the values. Prints the
+// fastest and the median of several runs, and the file size; a fourth
+// argument keeps the last PDF under that name.
+// Run by hand: build/bench/report/bench_report [RUNS [VALUES_PER_SENSOR [PDF]]]
 
 #include "kalvo/reportfill/reportfill.h"
 #include "kalvo/store/hardware.h"
@@ -20,9 +22,7 @@
 
 namespace {
 
-constexpr int kValuesPerSensor = 1800;
-
-std::unique_ptr<Survey> survey() {
+std::unique_ptr<Survey> survey(int valuesPerSensor) {
     auto survey = std::make_unique<Survey>();
     survey->setId(1);
     survey->setHardwareId(1);
@@ -30,11 +30,11 @@ std::unique_ptr<Survey> survey() {
     survey->setReference(QStringLiteral("Station Nord cuve 3"));
     survey->setRedValue(23.5);
     survey->setBlackValue(24.1);
-    for (int i = 1; i <= kValuesPerSensor; ++i) {
+    for (int i = 1; i <= valuesPerSensor; ++i) {
         survey->appendData(Data(1, i, 20 + (i * 37 % 150) / 10.0, 'R'));
         survey->appendData(Data(1, i, 21 + (i * 53 % 140) / 10.0, 'B'));
     }
-    survey->setNbMeasurements(2 * kValuesPerSensor);
+    survey->setNbMeasurements(2 * valuesPerSensor);
     return survey;
 }
 
@@ -58,13 +58,14 @@ TankTestFormValues form() {
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int valuesPerSensor = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1800;
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Preferences"));
     QDir(dir.path()).mkpath(QStringLiteral("Pictures"));
     QFile::copy(QStringLiteral(DIST_DIR "/Preferences/Report.rav"),
                 dir.filePath(QStringLiteral("Preferences/Report.rav")));
 
-    const auto values = survey();
+    const auto values = survey(valuesPerSensor);
     Hardware hardware;
     hardware.setSerialNbVEK(1234);
     hardware.setSerialSwitchBox(4711);
@@ -94,5 +95,9 @@ int main(int argc, char **argv) {
                 "runs; PDF %lld bytes\n",
                 values->nbMeasurements(), filled.pageCount, millis.front(),
                 millis[millis.size() / 2], runs, QFileInfo(request.pdfFile).size());
+    if (argc > 3) {
+        QFile::remove(QString::fromLocal8Bit(argv[3]));
+        QFile::copy(request.pdfFile, QString::fromLocal8Bit(argv[3]));
+    }
     return 0;
 }

@@ -21,15 +21,14 @@ constexpr int kLeftMargin = 70;
 constexpr int kRightMargin = 71;
 constexpr int kStripHeight = 143;
 
-// Replaces the points of `series`, each in `color`.
+// Replaces the points of `series`, drawn in `color`. The colour is the
+// series' own, not one per point: a configuration per point costs a hash
+// entry per value and makes the chart draw each segment on its own, hundreds
+// of megabytes for a long survey, for the same line.
 void setPoints(QLineSeries *series, const QList<QPointF> &points, const QColor &color) {
     series->clearPointsConfiguration();
+    series->setColor(color);
     series->replace(points);
-    QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> colours;
-    colours.reserve(points.size());
-    for (int i = 0; i < points.size(); ++i)
-        colours[i][QXYSeries::PointConfiguration::Color] = color;
-    series->setPointsConfiguration(colours);
 }
 
 void clearSeries(QLineSeries *series) {
@@ -148,12 +147,10 @@ void TForm3::fillCharts(const Survey &survey) {
                 blackLine.append({x, survey.blackValue()});
         }
     }
-    // Every measured point carries its colour and the line is drawn in it;
-    // the base lines keep their series' colour, blue.
+    // The measured values in their sensor's colour; the base lines keep
+    // their series' colour, blue.
     setPoints(Series3, red, Qt::red);
     setPoints(Series5, black, Qt::black);
-    Series3->setColor(Qt::red);
-    Series5->setColor(Qt::black);
     Series4->replace(redLine);
     Series6->replace(blackLine);
     ChartRed->fitNumberAxis();

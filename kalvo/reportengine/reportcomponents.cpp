@@ -36,7 +36,28 @@ QPen penOf(const QColor &color, double widthMm) {
     return pen;
 }
 
+// An archived PDF (PDF/A-1b) holds no transparency: a picture with an alpha
+// channel (a signature scanned onto a transparent background) is laid on
+// white paper, as it would print.
+QImage opaqueOnWhite(const QImage &image) {
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.setDevicePixelRatio(image.devicePixelRatio());
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    return flat;
+}
+
 } // namespace
+
+void ReportTextual::setText(const QString &text) {
+    m_text = text;
+    for (QChar &c : m_text)
+        if (c != QLatin1Char('\n') && c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+}
 
 std::unique_ptr<ReportComponent> ReportRectangle::clone() const {
     return std::make_unique<ReportRectangle>(*this);
@@ -52,6 +73,10 @@ void ReportRectangle::draw(QPainter &painter) const {
         painter.drawRect(area);
 }
 
+void ReportPicture::setImage(const QImage &image) {
+    m_image = opaqueOnWhite(image);
+}
+
 std::unique_ptr<ReportComponent> ReportPicture::clone() const {
     return std::make_unique<ReportPicture>(*this);
 }
@@ -63,7 +88,7 @@ void ReportPicture::loadFromFile(const QString &fileName) {
         throw ReportError(QStringLiteral("Cannot read the picture file \"%1\": %2.")
                               .arg(fileName, reader.errorString()),
                           ReportProblem::PictureUnreadable, {fileName, reader.errorString()});
-    m_image = std::move(image);
+    m_image = opaqueOnWhite(image);
     m_fileName = fileName;
 }
 

@@ -88,7 +88,10 @@ public:
     QRectF inkRectMm() const;
 
     const QString &text() const { return m_text; }
-    void setText(const QString &text) { m_text = text; }
+    // Control characters other than the line break (a survey's reference
+    // may hold any Windows-1252 byte) print as blanks: a font has no glyph
+    // for them, and an archived PDF may not point at a missing one.
+    void setText(const QString &text);
     const ReportFont &font() const { return m_font; }
     void setFont(const ReportFont &font) { m_font = font; }
     const QColor &textColor() const { return m_color; }
@@ -204,8 +207,11 @@ public:
     void draw(QPainter &painter) const override;
 
     const QImage &image() const { return m_image; }
-    void setImage(const QImage &image) { m_image = image; }
-    // Throws ReportError when the file cannot be read as a picture.
+    // A picture with transparency is laid on white: the printed PDF holds
+    // none (PDF/A-1b).
+    void setImage(const QImage &image);
+    // Throws ReportError when the file cannot be read as a picture. The
+    // picture is laid on white as by setImage.
     void loadFromFile(const QString &fileName);
     const QString &fileName() const { return m_fileName; }
     ReportAlign align() const { return m_align; }

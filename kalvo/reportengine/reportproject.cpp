@@ -2,6 +2,8 @@
 
 #include "kalvo/reportengine/reporterror.h"
 
+#include <algorithm>
+
 ReportPage &Report::addPage(const QString &pageName) {
     if (findPage(pageName))
         throw ReportError(
@@ -9,6 +11,21 @@ ReportPage &Report::addPage(const QString &pageName) {
     m_pages.push_back(std::make_unique<ReportPage>(m_name + QLatin1Char('.') + pageName));
     m_pageList.push_back(m_pages.back().get());
     return *m_pages.back();
+}
+
+ReportPage &Report::addPageCopy(const ReportPage &source, const QString &pageName,
+                                const ReportPage &listedAfter) {
+    if (findPage(pageName))
+        throw ReportError(
+            QStringLiteral("The report %1 has two pages named %2.").arg(m_name, pageName));
+    auto copy = std::make_unique<ReportPage>(m_name + QLatin1Char('.') + pageName);
+    for (const auto &component : source.components())
+        copy->add(component->clone());
+    ReportPage &added = *copy;
+    m_pages.push_back(std::move(copy));
+    const auto after = std::find(m_pageList.begin(), m_pageList.end(), &listedAfter);
+    m_pageList.insert(after == m_pageList.end() ? after : after + 1, &added);
+    return added;
 }
 
 ReportPage *Report::findPage(const QString &pageName) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include "kalvo/reportengine/pdfarchive.h"
 #include "kalvo/reportengine/reportpage.h"
 
 #include <QByteArray>
@@ -20,6 +21,12 @@ public:
     // Appends a page to the report and to the end of its page list; throws
     // ReportError when the report has a page of that name already.
     ReportPage &addPage(const QString &pageName);
+    // Adds a page named `pageName` holding copies of the components of
+    // `source` as they are now, listed right after `listedAfter` (at the end
+    // when that page is not listed); throws ReportError when the report has
+    // a page of that name already.
+    ReportPage &addPageCopy(const ReportPage &source, const QString &pageName,
+                            const ReportPage &listedAfter);
     // The page "Page2" of this report, whether listed or not; nullptr when absent.
     ReportPage *findPage(const QString &pageName) const;
     // Throws ReportError when absent.
@@ -59,15 +66,16 @@ public:
     // A page by its full name, "Report1.Page2".
     ReportPage &page(const QString &fullName) const;
 
-    // Prints the listed pages of `reportName`, in page-list order, to a PDF
-    // file: A4 portrait, fonts embedded. The file is written under a
-    // temporary name in the same folder and renamed when complete, so a
-    // failure leaves no partial file and an existing file intact until then.
-    // `title` is the document title a viewer shows (the report's name when
-    // empty). Returns the name written (see pdfOutputName). Throws
-    // ReportWriteError when the file cannot be created or completed.
+    // Prints the listed pages of `reportName`, in page-list order, to a
+    // PDF/A-1b file: A4 portrait, fonts embedded, no transparency, the
+    // document information of `info` (title: the report's name when empty)
+    // in the information dictionary and the XMP metadata alike. The file is
+    // written under a temporary name in the same folder and renamed when
+    // complete, so a failure leaves no partial file and an existing file
+    // intact until then. Returns the name written (see pdfOutputName).
+    // Throws ReportWriteError when the file cannot be created or completed.
     QString renderPdf(const QString &reportName, const QString &fileName,
-                      const QString &title = QString()) const;
+                      const PdfDocumentInfo &info = {}) const;
 
 private:
     std::vector<std::unique_ptr<Report>> m_reports;

@@ -116,7 +116,6 @@ void fillPipePage(ReportPage &page, const TankTestFormValues &form, const Report
 FilledReport fillDetailedReport(const ReportRequest &request, const TankTestFormValues &form,
                                 const ReportTexts &texts) {
     checkRequest(request);
-    checkListCapacity(*request.survey);
     FilledReport filled;
     filled.project = ReportProject::load(request.projectFile);
     ReportProject &project = *filled.project;
@@ -149,8 +148,10 @@ QString createDetailedReport(const ReportRequest &request, const TankTestFormVal
     return logReportWriting("detailed", request.pdfFile, [&] {
         const FilledReport filled = fillDetailedReport(request, form, texts);
         return WrittenReport{
-            filled.project->renderPdf(kReport, request.pdfFile,
-                                      documentTitle(*filled.project, QStringLiteral("Page1"))),
+            filled.project->renderPdf(
+                kReport, request.pdfFile,
+                reportDocumentInfo(request, documentTitle(*filled.project, QStringLiteral("Page1")),
+                                   form.signataire, {form.result})),
             filled.pageCount};
     });
 }

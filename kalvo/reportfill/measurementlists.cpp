@@ -4,22 +4,26 @@
 #include "kalvo/reportfill/reporttexts.h"
 #include "kalvo/store/survey.h"
 
-ListCapacityExceeded::ListCapacityExceeded(int pagesNeeded, int pageLimit)
-    : ReportError(QStringLiteral("The measurement lists of this survey need %1 pages; a report "
-                                 "holds at most %2 list pages of %3 values.")
-                      .arg(pagesNeeded)
-                      .arg(pageLimit)
-                      .arg(kValuesPerPage)),
-      m_needed(pagesNeeded), m_limit(pageLimit) {}
-
 namespace {
 
 int pagesFor(int values) {
     return (values + kValuesPerPage - 1) / kValuesPerPage;
 }
 
-ReportPage &listPage(Report &report, int number) {
-    return report.page(QStringLiteral("Page%1").arg(number));
+QString listPageName(int number) {
+    return number <= kLastListPage ? QStringLiteral("Page%1").arg(number)
+                                   : QStringLiteral("ListPage%1").arg(number);
+}
+
+// The list pages past the project's last one: copies of it as designed (its
+// title text included, which the pages after a sensor's first keep), listed
+// after it in printing order.
+void addListPages(Report &report, int needed) {
+    const ReportPage &last = report.page(listPageName(kLastListPage));
+    const ReportPage *previous = &last;
+    for (int number = kLastListPage + 1; number < kFirstListPage + needed; ++number)
+        if (!report.findPage(listPageName(number)))
+            previous = &report.addPageCopy(last, listPageName(number), *previous);
 }
 
 QString memoName(int column, bool red) {
@@ -40,10 +44,8 @@ int listPagesNeeded(const Survey &survey) {
     return pagesFor(red) + pagesFor(black);
 }
 
-void checkListCapacity(const Survey &survey) {
-    const int needed = listPagesNeeded(survey);
-    if (needed > kListPageCount)
-        throw ListCapacityExceeded(needed, kListPageCount);
+ReportPage &listPage(const Report &report, int number) {
+    return report.page(listPageName(number));
 }
 
 QString listLine(int number, double value) {
@@ -58,7 +60,8 @@ QString listLine(int number, double value) {
 
 int fillMeasurementLists(Report &report, const Survey &survey, ListForm form,
                          const ReportTexts &texts, double redBase, double blackBase) {
-    checkListCapacity(survey);
+    // Before anything is filled: the copies take the last page as designed.
+    addListPages(report, listPagesNeeded(survey));
     const auto &values = survey.dataList();
     const size_t total = survey.listedCount();
     const bool split = form == ListForm::Split;
@@ -69,16 +72,17 @@ int fillMeasurementLists(Report &report, const Survey &survey, ListForm form,
         size_t i = 0;
         int k = 1;
         int lastPage = p - 1;
-        // A full red list on the last list page leaves no page for an empty
-        // black list's title; there is nothing to title then.
-        if (p <= kLastListPage)
-            listPage(report, p).text(QStringLiteral("TextTitle")).setText(title);
+        // A red list that ends on the last list page leaves no page for an
+        // empty black list's title; there is nothing to title then.
+        if (ReportPage *titled = report.findPage(listPageName(p)))
+            titled->text(QStringLiteral("TextTitle")).setText(title);
         while (i < total) {
-            // Past the list pages only values of other sensors remain (the
-            // capacity check saw to that): nothing to write.
-            if (p > kLastListPage)
+            // Past the pages the lists need only values of other sensors
+            // remain: nothing to write.
+            ReportPage *next = report.findPage(listPageName(p));
+            if (!next)
                 break;
-            ReportPage &page = listPage(report, p);
+            ReportPage &page = *next;
             int used = 0;
             for (int c = 1; i < total && used < kValuesPerPage; ++c) {
                 ReportMemo &plain = page.memo(memoName(c, false));

@@ -1,13 +1,16 @@
 #pragma once
-#include "kalvo/reportengine/reporterror.h"
+#include <QString>
 
 class Report;
+class ReportPage;
 class ReportTexts;
 class Survey;
 
 // The measurement lists at the end of both reports: each sensor's values,
 // numbered within the sensor, six columns of 50 per page on the list pages
-// Page3 .. Page15, each sensor starting on a page of its own.
+// Page3 .. Page15, each sensor starting on a page of its own. A survey that
+// needs more list pages gets them as copies of the last one, made in the
+// loaded project only: Report.rav stays as its designer made it.
 constexpr int kFirstListPage = 3;
 constexpr int kListPageCount = 13;
 constexpr int kLastListPage = kFirstListPage + kListPageCount - 1;
@@ -20,29 +23,18 @@ constexpr int kValuesPerPage = kValuesPerColumn * kColumnsPerPage;
 // keeps both memos of a column line for line.
 enum class ListForm { Plain, Split };
 
-// The lists need more list pages than the report has. Raised before anything
-// is filled or written; the window shows its translated message with the two
-// numbers.
-class ListCapacityExceeded : public ReportError {
-public:
-    ListCapacityExceeded(int pagesNeeded, int pageLimit);
-    int pagesNeeded() const { return m_needed; }
-    int pageLimit() const { return m_limit; }
-
-private:
-    int m_needed;
-    int m_limit;
-};
-
 // The number of list pages the survey's values take.
 int listPagesNeeded(const Survey &survey);
-// Throws ListCapacityExceeded when they exceed the report's list pages.
-void checkListCapacity(const Survey &survey);
 
-// Fills the list pages of `report` and returns the first free page number
-// (3 when the survey has no values). `redBase` and `blackBase` are the split
-// form's base measurements. Throws ListCapacityExceeded first when the lists
-// do not fit.
+// List page `number` of `report`: Page3 .. Page15 of the project, then the
+// further list pages that fillMeasurementLists adds for a long survey
+// ("ListPage16" and on). Throws ReportError when absent.
+ReportPage &listPage(const Report &report, int number);
+
+// Fills the list pages of `report`, adding further list pages after Page15
+// when the survey needs them, and returns the first free page number (3 when
+// the survey has no values). `redBase` and `blackBase` are the split form's
+// base measurements.
 int fillMeasurementLists(Report &report, const Survey &survey, ListForm form,
                          const ReportTexts &texts, double redBase = 0, double blackBase = 0);
 

@@ -2,12 +2,12 @@
 // The two PDF reports of a survey. The fill functions load the report project
 // and fill it in memory; the create functions also print it. Failures are
 // exceptions, raised before anything is written:
-// - ListCapacityExceeded: the measurement lists need more than the 13 list pages;
 // - ReportError: the project file is missing or does not match (a component
 //   missing or of another kind), a logo or signature picture cannot be read;
 // - ReportWriteError (from the create functions): the PDF file cannot be
 //   created or completed; an earlier file of that name is left intact.
 
+#include "kalvo/reportengine/reporterror.h"
 #include "kalvo/reportfill/measurementlists.h"
 #include "kalvo/reportfill/reportinput.h"
 #include "kalvo/reportfill/reportpages.h"

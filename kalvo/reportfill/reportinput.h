@@ -69,6 +69,7 @@ struct ReportRequest {
     QString logoFile;        // may be empty; the simple report ignores it
     QString signatureFile;   // may be empty
     bool french = false;     // interface language French: French date, 24-hour time
+    QString language;        // BCP 47 tag of the interface language ("en"): the PDF's /Lang
     QString reportDate;      // today's date in the system's short format
     QString projectFile;     // <program folder>/Preferences/Report.rav
     DataOwner letterhead;    // the supplier's data window's record

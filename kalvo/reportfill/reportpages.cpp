@@ -1,7 +1,9 @@
 #include "kalvo/reportfill/reportpages.h"
 
+#include "common/commandline.h"
 #include "kalvo/chartdrawing/sensorchartdrawing.h"
 #include "kalvo/reportengine/reporterror.h"
+#include "kalvo/reportfill/measurementlists.h"
 #include "kalvo/reportfill/recordingtime.h"
 #include "kalvo/reportfill/reportinput.h"
 #include "kalvo/reportfill/reporttexts.h"
@@ -16,10 +18,6 @@
 namespace {
 
 const QString kPipesPage = QStringLiteral("Page16");
-
-QString pageName(int number) {
-    return QStringLiteral("Page%1").arg(number);
-}
 
 } // namespace
 
@@ -37,7 +35,7 @@ std::vector<PrintedPage> printedPages(const Report &report, int firstFree, int p
         else if (k == 1)
             pages.push_back({&report.page(firstPageName), 1});
         else
-            pages.push_back({&report.page(pageName(k)), k + pipes});
+            pages.push_back({&listPage(report, k), k + pipes});
     }
     return pages;
 }
@@ -55,10 +53,31 @@ QString documentTitle(const ReportProject &project, const QString &firstPage) {
         .simplified();
 }
 
+PdfDocumentInfo reportDocumentInfo(const ReportRequest &request, const QString &title,
+                                   const QString &author, const QStringList &extraKeywords) {
+    const Survey &survey = *request.survey;
+    PdfDocumentInfo info;
+    info.title = title;
+    info.author = author;
+    info.subject = survey.reference() + QStringLiteral(", ") +
+                   surveyDateText(survey, request.french) + QLatin1Char(' ') +
+                   surveyTimeText(survey, request.french);
+    QStringList keywords{survey.reference(), QString::number(request.hardware->serialNbVEK())};
+    keywords += extraKeywords;
+    keywords.removeAll(QString());
+    info.keywords = keywords.join(QStringLiteral("; "));
+    info.creator = QStringLiteral("KALVO ") + QLatin1String(kKalvoVersion);
+    info.language = request.language;
+    return info;
+}
+
 void removeUnusedPages(Report &report, int firstFree, int pipes, const QString &otherFirstPage) {
-    const int count = int(report.pageList().size());
-    for (int n = firstFree; n <= count - pipes - 1; ++n)
-        report.removeFromPageList(report.page(pageName(n)));
+    // The lists add no page they do not fill: only the project's own list
+    // pages can be unused.
+    for (int n = firstFree; n <= kLastListPage; ++n)
+        report.removeFromPageList(listPage(report, n));
+    if (pipes == 0)
+        report.removeFromPageList(report.page(kPipesPage));
     report.removeFromPageList(report.page(otherFirstPage));
 }
 

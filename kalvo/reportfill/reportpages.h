@@ -38,6 +38,13 @@ void checkRequest(const ReportRequest &request);
 // The document title of a printed report: its first page's title memo on one line.
 QString documentTitle(const ReportProject &project, const QString &firstPage);
 
+// The document information of a printed report: `title`, `author`, the
+// survey's reference and date as subject, the reference, the instrument's
+// serial number and `extraKeywords` as keywords, KALVO and its version as
+// creator, the request's language.
+PdfDocumentInfo reportDocumentInfo(const ReportRequest &request, const QString &title,
+                                   const QString &author, const QStringList &extraKeywords = {});
+
 // Takes out of the page list the list pages that got no value (and the pipes
 // page when `pipes` is 0), then the other report's first page.
 void removeUnusedPages(Report &report, int firstFree, int pipes, const QString &otherFirstPage);

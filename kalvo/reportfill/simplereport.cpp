@@ -30,7 +30,6 @@ void hideSignatoryTexts(ReportPage &page) {
 FilledReport fillSimpleReport(const ReportRequest &request, const TankTestFormValues &form,
                               const ReportTexts &texts) {
     checkRequest(request);
-    checkListCapacity(*request.survey);
     const Survey &survey = *request.survey;
     FilledReport filled;
     filled.project = ReportProject::load(request.projectFile);
@@ -68,8 +67,11 @@ QString createSimpleReport(const ReportRequest &request, const TankTestFormValue
     return logReportWriting("simple", request.pdfFile, [&] {
         const FilledReport filled = fillSimpleReport(request, form, texts);
         return WrittenReport{
-            filled.project->renderPdf(kReport, request.pdfFile,
-                                      documentTitle(*filled.project, QStringLiteral("Page17"))),
+            filled.project->renderPdf(
+                kReport, request.pdfFile,
+                reportDocumentInfo(request,
+                                   documentTitle(*filled.project, QStringLiteral("Page17")),
+                                   form.operatorName)),
             filled.pageCount};
     });
 }

@@ -77,6 +77,33 @@ void showReportError(TForm4 &form, const ReportError &error) {
     platform().message(&form, QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok);
 }
 
+// The language of a report's text, as a PDF names it (BCP 47): the
+// interface language, or the system's for "System".
+QString documentLanguage(int language) {
+    switch (language) {
+    case LanguageEnglish:
+        return QStringLiteral("en");
+    case LanguageFrench:
+        return QStringLiteral("fr");
+    case LanguageSpanish:
+        return QStringLiteral("es");
+    case LanguageItalian:
+        return QStringLiteral("it");
+    case LanguageGerman:
+        return QStringLiteral("de");
+    case LanguageDutch:
+        return QStringLiteral("nl");
+    case LanguageDanish:
+        return QStringLiteral("da");
+    default:
+        break;
+    }
+    const QLocale::Language system = QLocale::system().language();
+    if (system == QLocale::C || system == QLocale::AnyLanguage)
+        return QStringLiteral("en");
+    return QLocale::languageToCode(system);
+}
+
 // True when the user agrees to replace an existing file (or there is none).
 bool mayWrite(TForm4 &form, const QString &pdfFile) {
     // The name the report is written to: ".pdf" is added to a bare name, and
@@ -97,13 +124,6 @@ void generate(TForm4 &form, WhichReport kind, const QString &pdfFile, const QStr
     selectSurvey(request, form.survey());
     try {
         checkRequest(request);
-        // Refused before anything is asked or written.
-        checkListCapacity(*request.survey);
-    } catch (const ListCapacityExceeded &tooLong) {
-        platform().message(&form, QMessageBox::Warning, applicationTitle(),
-                           texts.ids(411).arg(tooLong.pagesNeeded()).arg(tooLong.pageLimit()),
-                           QMessageBox::Ok);
-        return;
     } catch (const ReportError &error) {
         showReportError(form, error);
         return;
@@ -118,6 +138,7 @@ void generate(TForm4 &form, WhichReport kind, const QString &pdfFile, const QStr
     request.logoFile = logoFile;
     request.signatureFile = signatureFile;
     request.french = texts.language() == LanguageFrench;
+    request.language = documentLanguage(texts.language());
     request.reportDate = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     const ProgramPaths &paths = programPaths();
     request.projectFile = paths.reportProject;

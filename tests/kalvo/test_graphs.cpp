@@ -42,12 +42,6 @@ QList<QPointF> pointsOf(const QLineSeries *series) {
     return series->points();
 }
 
-QColor colourOfPoint(const QLineSeries *series, int index) {
-    return series->pointConfiguration(index)
-        .value(QXYSeries::PointConfiguration::Color)
-        .value<QColor>();
-}
-
 // Every text the chart shows: title and axis labels as drawn, elided or not.
 QStringList shownTexts(const SensorChartView *view) {
     QStringList texts;
@@ -71,7 +65,7 @@ class TestGraphs : public QObject {
 private slots:
     void seriesOfASurvey_data();
     void seriesOfASurvey();
-    void measuredPointsCarryTheirColours();
+    void measuredPointsInTheirSensorsColour();
     void onlyTheListedValuesAreDrawn();
     void valueAxisStaysFixed();
     void chartsLook();
@@ -127,13 +121,13 @@ void TestGraphs::seriesOfASurvey() {
     QCOMPARE(pointsOf(form.Series6), (QList<QPointF>{{1, -3}}));
 }
 
-void TestGraphs::measuredPointsCarryTheirColours() {
+void TestGraphs::measuredPointsInTheirSensorsColour() {
     TForm3 form;
     form.fillCharts(surveyOf({{'R', 1}, {'B', 2}, {'R', 3}, {'B', 4}}));
-    for (int i = 0; i < 2; ++i) {
-        QCOMPARE(colourOfPoint(form.Series3, i), QColor(Qt::red));
-        QCOMPARE(colourOfPoint(form.Series5, i), QColor(Qt::black));
-    }
+    // Drawn in the series' colour: no point has a configuration of its own,
+    // which would cost memory per value on a long survey.
+    QVERIFY(form.Series3->pointsConfiguration().isEmpty());
+    QVERIFY(form.Series5->pointsConfiguration().isEmpty());
     QCOMPARE(form.Series3->color(), QColor(Qt::red));
     QCOMPARE(form.Series5->color(), QColor(Qt::black));
     // Drawn over the base lines.

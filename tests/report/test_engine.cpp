@@ -1,6 +1,7 @@
 // The report engine: loading projects, looking up components, the page list
 // and printing to PDF.
 
+#include "kalvo/reportengine/pdfarchive.h"
 #include "kalvo/reportengine/reporterror.h"
 #include "kalvo/reportengine/reportproject.h"
 #include "pdftools.h"
@@ -534,6 +535,37 @@ private slots:
         QCOMPARE(memo.textHeightMm(), 3 * line);
         memo.setText(QStringLiteral("word ").repeated(40));
         QVERIFY(memo.textHeightMm() >= 3 * line);
+    }
+
+    // The document information step refuses what is not a PDF with qpdf's
+    // reason instead of writing a damaged file; renderPdf turns that into a
+    // ReportWriteError before anything reaches the disk.
+    void archiveStepRefusesDamagedDocuments_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a PDF") << QByteArray("%PDF-1.4\nthis is not a document\n");
+    }
+    void archiveStepRefusesDamagedDocuments() {
+        QFETCH(QByteArray, bytes);
+        try {
+            PdfDocumentInfo info;
+            info.title = QStringLiteral("T");
+            completeArchivePdf(bytes, info);
+            QFAIL("a damaged document was completed");
+        } catch (const std::exception &error) {
+            QVERIFY(std::string(error.what()).size() > 0);
+        }
+    }
+
+    // Control characters cannot go into XMP (XML 1.0) nor print: both the
+    // metadata and the printed text carry blanks for them.
+    void controlCharactersBecomeBlanks() {
+        const QString text = QStringLiteral("a") + QChar(0x01) + QStringLiteral("b") + QChar(0x7f) +
+                             QChar(0x81) + QStringLiteral("c\u20AC");
+        QCOMPARE(pdfMetadataText(text), QStringLiteral("a b  c\u20AC"));
+        ReportMemo memo(QStringLiteral("Memo"), QRectF(0, 0, 10, 10));
+        memo.setText(QStringLiteral("one\x02\ttwo\nthree"));
+        QCOMPARE(memo.text(), QStringLiteral("one  two\nthree"));
     }
 };
 

@@ -69,6 +69,16 @@ private slots:
             << "Page1 1/16, Page16 2/16, Page2 3/16, Page3 4/16, Page4 5/16, Page5 6/16, "
                "Page6 7/16, Page7 8/16, Page8 9/16, Page9 10/16, Page10 11/16, Page11 12/16, "
                "Page12 13/16, Page13 14/16, Page14 15/16, Page15 16/16";
+        QTest::newRow("detailed, one page past the project's list pages, pipes")
+            << false << 3901 << 0 << 1
+            << "Page1 1/17, Page16 2/17, Page2 3/17, Page3 4/17, Page4 5/17, Page5 6/17, "
+               "Page6 7/17, Page7 8/17, Page8 9/17, Page9 10/17, Page10 11/17, Page11 12/17, "
+               "Page12 13/17, Page13 14/17, Page14 15/17, Page15 16/17, ListPage16 17/17";
+        QTest::newRow("simple, two pages past the project's list pages")
+            << true << 3600 << 600 << -1
+            << "Page17 1/16, Page2 2/16, Page3 3/16, Page4 4/16, Page5 5/16, Page6 6/16, "
+               "Page7 7/16, Page8 8/16, Page9 9/16, Page10 10/16, Page11 11/16, Page12 12/16, "
+               "Page13 13/16, Page14 14/16, Page15 15/16, ListPage16 16/16";
         QTest::newRow("simple") << true << 120 << 80 << -1
                                 << "Page17 1/4, Page2 2/4, Page3 3/4, Page4 4/4";
         QTest::newRow("simple, no values") << true << 0 << 0 << -1 << "Page17 1/2, Page2 2/2";
@@ -467,16 +477,21 @@ private slots:
         QVERIFY(!QFile::exists(request.pdfFile));
     }
 
-    void tooManyListsAreRefusedBeforeAnythingIsWritten() {
+    // The pages added for a long survey live in the loaded project only: the
+    // project file stays as its designer made it.
+    void longListsLeaveTheProjectFileAlone() {
         const fixture::ProgramFolder folder;
         const auto survey = fixture::survey(3600, 600);
         const Hardware hardware = fixture::hardware();
         const ReportRequest request = folder.request(*survey, hardware);
-        QVERIFY_THROWS_EXCEPTION(ListCapacityExceeded,
-                                 createDetailedReport(request, fixture::form(), kTexts));
-        QVERIFY_THROWS_EXCEPTION(ListCapacityExceeded,
-                                 createSimpleReport(request, fixture::form(-1), kTexts));
-        QVERIFY(!QFile::exists(request.pdfFile));
+        QFile project(request.projectFile);
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        const QByteArray designed = project.readAll();
+        project.close();
+        const FilledReport filled = fillDetailedReport(request, fixture::form(), kTexts);
+        QCOMPARE(filled.pageCount, 16);
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        QCOMPARE(project.readAll(), designed);
     }
 
     void labelsFitTheirBoxes() {

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -20,8 +21,13 @@ int lineCount(const QString &memo) {
 // its title and the number of values in each filled column.
 QString layoutOf(const Report &report, const ReportTexts &texts) {
     QStringList pages;
-    for (int n = kFirstListPage; n <= kLastListPage; ++n) {
-        const ReportPage &page = report.page(QStringLiteral("Page%1").arg(n));
+    for (int n = kFirstListPage;; ++n) {
+        const QString name =
+            n <= kLastListPage ? QStringLiteral("Page%1") : QStringLiteral("ListPage%1");
+        const ReportPage *found = report.findPage(name.arg(n));
+        if (!found)
+            break;
+        const ReportPage &page = *found;
         const QString title = page.text(QStringLiteral("TextTitle")).text();
         QStringList columns;
         for (int c = 1; c <= kColumnsPerPage; ++c) {
@@ -40,6 +46,14 @@ QString layoutOf(const Report &report, const ReportTexts &texts) {
         pages << entry + QLatin1Char(':') + columns.join(QLatin1Char(','));
     }
     return pages.join(QLatin1Char(' '));
+}
+
+// " 4:50,50,50,50,50,50 5:..." for the full pages from..to without a title.
+QString fullPages(int from, int to) {
+    QString pages;
+    for (int n = from; n <= to; ++n)
+        pages += QStringLiteral(" %1:50,50,50,50,50,50").arg(n);
+    return pages;
 }
 
 } // namespace
@@ -107,32 +121,53 @@ private slots:
         QCOMPARE(report.page("Page4").memo("MemoCol2").text(), QString());
     }
 
-    void refusesListsBeyondTheListPages_data() {
+    // Lists longer than the project's 13 list pages go on over copies of its
+    // last list page, listed after it; numbering and the title rule as on
+    // the project's own pages.
+    void listsGoOnPastTheProjectsListPages_data() {
         QTest::addColumn<int>("red");
         QTest::addColumn<int>("black");
-        QTest::addColumn<int>("needed");
-        QTest::newRow("one red value too many") << 3901 << 0 << 14;
-        QTest::newRow("black list one page too long") << 3600 << 301 << 14;
-        QTest::newRow("3,600 values each") << 3600 << 3600 << 24;
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("firstFree");
+        const QString red = QStringLiteral("3[red]:50,50,50,50,50,50");
+        QTest::newRow("one red value more than 13 pages")
+            << 3901 << 0 << red + fullPages(4, 15) + " 16:1" << 17;
+        QTest::newRow("black list one value past the last page")
+            << 3600 << 301 << red + fullPages(4, 14) + " 15[black]:50,50,50,50,50,50 16:1" << 17;
+        QTest::newRow("3,600 values each")
+            << 3600 << 3600
+            << red + fullPages(4, 14) + " 15[black]:50,50,50,50,50,50" + fullPages(16, 26) << 27;
+        QTest::newRow("30,000 red values, one black")
+            << 30000 << 1 << red + fullPages(4, 102) + " 103[black]:1" << 104;
     }
-    void refusesListsBeyondTheListPages() {
+    void listsGoOnPastTheProjectsListPages() {
         QFETCH(int, red);
         QFETCH(int, black);
-        QFETCH(int, needed);
+        QFETCH(QString, layout);
+        QFETCH(int, firstFree);
         const auto survey = fixture::survey(red, black);
-        QCOMPARE(listPagesNeeded(*survey), needed);
+        QCOMPARE(listPagesNeeded(*survey), firstFree - kFirstListPage);
         const auto project = ReportProject::load(kProject);
         Report &report = project->report(QStringLiteral("Report1"));
-        try {
-            fillMeasurementLists(report, *survey, ListForm::Plain, ReportTexts::english());
-            QFAIL("the lists were laid out");
-        } catch (const ListCapacityExceeded &refusal) {
-            QCOMPARE(refusal.pagesNeeded(), needed);
-            QCOMPARE(refusal.pageLimit(), 13);
-            QVERIFY(refusal.message().contains("13"));
+        const ReportTexts texts = ReportTexts::english();
+        QCOMPARE(fillMeasurementLists(report, *survey, ListForm::Plain, texts), firstFree);
+        QCOMPARE(layoutOf(report, texts), layout);
+
+        // The added pages follow Page15 in printing order, in number order,
+        // and carry every component of the list page they copy.
+        const auto &listed = report.pageList();
+        const auto last = std::find(listed.begin(), listed.end(), &report.page("Page15"));
+        QVERIFY(last != listed.end());
+        for (int n = kLastListPage + 1; n < firstFree; ++n) {
+            const ReportPage &added = listPage(report, n);
+            QCOMPARE(listed.at(size_t(last - listed.begin() + n - kLastListPage)), &added);
+            QCOMPARE(added.components().size(), report.page("Page15").components().size());
         }
-        // Nothing was filled.
-        QCOMPARE(report.page("Page3").text("TextTitle").text(), QString());
+        // The value numbers run on over the added pages.
+        const ReportPage &sixteenth = listPage(report, 16);
+        QVERIFY(sixteenth.memo("MemoCol1")
+                    .text()
+                    .startsWith(QStringLiteral("%1)").arg(red > 3900 ? 3901 : 301)));
     }
 
     void splitAtTwoDecibelsAboveTheBase_data() {

@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 
 class TestReportPdf : public QObject {
     Q_OBJECT
@@ -186,6 +187,59 @@ private slots:
                          qPrintable(words[i].text + " / " + words[j].text));
             }
         }
+    }
+
+    // Lists of any length in the printed document: each sensor's values
+    // numbered 1.. over pages of at most 300, every value present and in
+    // order, the title only on each sensor's first page, "i/N" on every page.
+    void everyValueIsListed_data() {
+        QTest::addColumn<int>("red");
+        QTest::addColumn<int>("black");
+        QTest::addColumn<int>("pages");
+        // First page and graphs page, then the list pages.
+        QTest::newRow("3,900 values: the project's 13 list pages") << 3600 << 300 << 15;
+        QTest::newRow("3,901 values: one list page more") << 3601 << 300 << 16;
+        QTest::newRow("60,000 values") << 30000 << 30000 << 202;
+    }
+    void everyValueIsListed() {
+        QFETCH(int, red);
+        QFETCH(int, black);
+        QFETCH(int, pages);
+        const fixture::ProgramFolder folder;
+        const auto survey = fixture::survey(red, black);
+        const Hardware hardware = fixture::hardware();
+        const ReportRequest request = folder.request(*survey, hardware);
+        const QString written =
+            createDetailedReport(request, fixture::form(0), ReportTexts::english());
+        QCOMPARE(pdftools::pageCount(written), pages);
+        const QStringList texts =
+            pdftools::run("pdftotext", {"-layout", written, "-"}).split(QLatin1Char('\f'));
+        static const QRegularExpression entry(QStringLiteral("(\\d+)\\)\\s+(-?[\\d.]+)"));
+        const QString title = QStringLiteral("List of measurements for ");
+        int page = 3;
+        for (const char sensor : {'R', 'B'}) {
+            const int count = sensor == 'R' ? red : black;
+            for (int first = 1; first <= count; first += 300, ++page) {
+                const QString &text = texts.at(page - 1);
+                const int last = std::min(first + 299, count);
+                std::vector<bool> seen(size_t(last - first + 1), false);
+                for (auto match = entry.globalMatch(text); match.hasNext();) {
+                    const auto found = match.next();
+                    const int number = found.captured(1).toInt();
+                    QVERIFY2(number >= first && number <= last, qPrintable(found.captured(0)));
+                    // The fixture's values: red 20.0 + n % 200 / 10, black 30.0 + n % 100 / 10.
+                    const double expected =
+                        sensor == 'R' ? 20 + (number % 200) / 10.0 : 30 + (number % 100) / 10.0;
+                    QCOMPARE(found.captured(2).toDouble(), expected);
+                    seen[size_t(number - first)] = true;
+                }
+                QVERIFY2(std::all_of(seen.begin(), seen.end(), [](bool v) { return v; }),
+                         qPrintable(QStringLiteral("page %1 misses a value").arg(page)));
+                QCOMPARE(text.contains(title), first == 1);
+                QVERIFY(text.contains(QStringLiteral("%1/%2").arg(page).arg(pages)));
+            }
+        }
+        QCOMPARE(page - 1, pages);
     }
 };
 

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace reportui;
@@ -78,7 +79,7 @@ private slots:
     void logoKeptSignatureForTheRun();
     void eachFlowHasItsOwnForm();
     void missingPicturesFolderStopsTheFlow();
-    void listsBeyondTheReportAreRefused();
+    void listsBeyondTheProjectsListPages();
     void flowsInsideTheModalGraphsWindow();
     void frenchReportsUseFrenchDateAndTime();
     void messagesInTheInterfaceLanguage_data();
@@ -431,7 +432,9 @@ void TestFlows::missingPicturesFolderStopsTheFlow() {
         QVERIFY(chart->chart()->backgroundBrush().gradient() != nullptr);
 }
 
-void TestFlows::listsBeyondTheReportAreRefused() {
+// One value more than the project's 13 list pages hold: the report is
+// written with a 14th list page, and "i/N" counts it.
+void TestFlows::listsBeyondTheProjectsListPages() {
     Form3->close();
     m_kalvo->openDocument(m_kalvo->writeDataFile(QStringLiteral("LONG.VEK"), longSurvey(3901)));
     Form1->ComboBox->setCurrentIndex(0);
@@ -442,13 +445,13 @@ void TestFlows::listsBeyondTheReportAreRefused() {
     scriptDetailedReport(steps, 0);
     Form3->ButtonPdf->click();
     QVERIFY(steps.allDone());
-    QCOMPARE(m_kalvo->platform().messages(),
-             QStringList{"This survey's measurement lists need 14 list pages; a report holds at "
-                         "most 13.\nThe report was not created."});
-    QVERIFY(!QFile::exists(defaultPdf()));
-    QVERIFY(opened().empty());
-    QCOMPARE(m_kalvo->readPreference(QStringLiteral("Operators"), QStringLiteral("lastOperator")),
-             QStringLiteral("jens holm"));
+    QCOMPARE(m_kalvo->platform().messages(), QStringList());
+    QCOMPARE(opened().size(), size_t(1));
+    // First page, graphs page, 14 list pages.
+    QCOMPARE(pdftools::pageCount(defaultPdf()), 16);
+    const QString last = pdftools::pageText(defaultPdf(), 16);
+    QVERIFY(last.contains(QRegularExpression(QStringLiteral("3901\\)\\s+11\\.6"))));
+    QVERIFY(last.contains(QStringLiteral("16/16")));
 }
 
 // As in the program: the graphs window runs modally over the main window,

@@ -182,7 +182,7 @@ void TestTables::reportTextsKeepTheirBlanksAndPlaceholders_data() {
     QTest::addColumn<int>("ids");
     for (int id : ReportTexts::usedIds())
         QTest::newRow(qPrintable(QStringLiteral("IDS_%1").arg(id))) << id;
-    for (int id : {45,  46,  47,  54,  56,  57,  62,  81,  82,  140, 411, 412,
+    for (int id : {45,  46,  47,  54,  56,  57,  62,  81,  82,  140, 412,
                    413, 414, 415, 416, 417, 418, 419, 420, 421, 422, 423})
         QTest::newRow(qPrintable(QStringLiteral("IDS_%1").arg(id))) << id;
 }
