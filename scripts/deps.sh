@@ -9,6 +9,7 @@ KALVO_PACKAGES=(
     libbenchmark-dev
     poppler-utils lrzsz xvfb xauth
     libqpdf-dev
+    libqt6sql6-sqlite libqt6sql6-psql postgresql
     default-jre-headless libpdfbox2-java libactivation-java libjaxb-api-java
     desktop-file-utils appstream shared-mime-info
 )

@@ -76,6 +76,9 @@ private slots:
     void killedWriterLeavesItConsistent_data() { backends(); }
     void killedWriterLeavesItConsistent();
 
+    void urls_data();
+    void urls();
+    void firstSettingGiven();
     void damagedArchiveFileIsNamed();
     void serverGoneOrLoginRefusedIsNamed();
     void networkFileSystemsAreRefused();
@@ -442,6 +445,69 @@ void TestArchive::killedWriterLeavesItConsistent() {
     QCOMPARE(again.status, 0);
     const std::unique_ptr<Archive> archive = Archive::open(*ArchiveLocation::parse(url));
     QCOMPARE(archive->check().surveys, qint64(6000));
+}
+
+void TestArchive::urls_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("described"); // empty: refused
+    QTest::newRow("sqlite file") << "sqlite:/data/a.sqlite"
+                                 << "/data/a.sqlite";
+    QTest::newRow("sqlite three slashes") << "sqlite:///data/a.sqlite"
+                                          << "/data/a.sqlite";
+    QTest::newRow("server") << "postgresql://kalvo:secret@db.example:5433/office"
+                            << "PostgreSQL database office on db.example:5433";
+    QTest::newRow("server, default port") << "postgresql://db.example/office"
+                                          << "PostgreSQL database office on db.example";
+    QTest::newRow("socket folder") << "postgresql:///office?host=/run/postgresql"
+                                   << "PostgreSQL database office in the socket folder "
+                                      "/run/postgresql";
+    QTest::newRow("no file") << "sqlite:"
+                             << "";
+    QTest::newRow("no database") << "postgresql://db.example/"
+                                 << "";
+    QTest::newRow("neither host nor socket") << "postgresql:///office"
+                                             << "";
+    QTest::newRow("another kind") << "mysql://db.example/office"
+                                  << "";
+    QTest::newRow("no URL") << "archive.sqlite"
+                            << "";
+}
+
+void TestArchive::urls() {
+    QFETCH(QString, url);
+    QFETCH(QString, described);
+    QString problem;
+    const std::optional<ArchiveLocation> location = ArchiveLocation::parse(url, &problem);
+    QCOMPARE(location.has_value(), !described.isEmpty());
+    if (location) {
+        QCOMPARE(location->describe(), described);
+        QVERIFY(!location->describe().contains(QStringLiteral("secret")));
+    } else {
+        QVERIFY2(problem.contains(url), qPrintable(problem));
+    }
+}
+
+void TestArchive::firstSettingGiven() {
+    const QString preferences = m_dir->filePath(QStringLiteral("preference.ini"));
+    const QString data = m_dir->filePath(QStringLiteral("Data"));
+    QString problem;
+    auto chosen = [&](const QString &commandLine) {
+        const auto location = ArchiveLocation::choose(commandLine, preferences, data, &problem);
+        return location ? location->describe() : QStringLiteral("refused");
+    };
+    qunsetenv("KALVO_ARCHIVE");
+    QCOMPARE(chosen({}), data + QStringLiteral("/archive.sqlite"));
+    writeDocument(preferences,
+                  "[Language]\nLanguage=EN\n[archive]\ndatabase=sqlite:/prefs.sqlite\n");
+    QCOMPARE(chosen({}), QStringLiteral("/prefs.sqlite"));
+    qputenv("KALVO_ARCHIVE", "sqlite:/environment.sqlite");
+    QCOMPARE(chosen({}), QStringLiteral("/environment.sqlite"));
+    QCOMPARE(chosen(QStringLiteral("sqlite:/line.sqlite")), QStringLiteral("/line.sqlite"));
+    // A wrong setting is said, never replaced by another archive.
+    qputenv("KALVO_ARCHIVE", "mysql://x/y");
+    QCOMPARE(chosen({}), QStringLiteral("refused"));
+    QVERIFY(problem.contains(QStringLiteral("mysql://x/y")));
+    qunsetenv("KALVO_ARCHIVE");
 }
 
 void TestArchive::damagedArchiveFileIsNamed() {
