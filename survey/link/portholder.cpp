@@ -90,6 +90,24 @@ std::optional<PortHolder> openedBy(dev_t rdev) {
     return std::nullopt;
 }
 
+// Follows the links from `device` to the node itself (by-id to ttyUSB0) with
+// readlink alone; realpath is what some test beds' preloaded libraries get
+// wrong.
+QString nodeBehind(const QString &device) {
+    QString path = QFileInfo(device).absoluteFilePath();
+    for (int hop = 0; hop < 16; ++hop) {
+        char target[4096];
+        const ssize_t length =
+            ::readlink(QFile::encodeName(path).constData(), target, sizeof target - 1);
+        if (length <= 0)
+            break;
+        const QString next = QFile::decodeName(QByteArray(target, length));
+        path = QDir::cleanPath(
+            QFileInfo(next).isAbsolute() ? next : QFileInfo(path).absolutePath() + u'/' + next);
+    }
+    return path;
+}
+
 } // namespace
 
 QStringList SerialLockFolders() {
@@ -101,8 +119,7 @@ void SetSerialLockFolders(const QStringList &folders) {
 }
 
 QString SerialLockName(const QString &device) {
-    const QString canonical = QFileInfo(device).canonicalFilePath();
-    QString path = canonical.isEmpty() ? QFileInfo(device).absoluteFilePath() : canonical;
+    QString path = nodeBehind(device);
     if (path.startsWith(QLatin1String("/dev/")))
         path = path.mid(5);
     else

@@ -87,6 +87,10 @@ std::optional<SerialAdapter> adapterFromUdev(udev_device *device) {
     for (udev_list_entry *link = udev_device_get_devlinks_list_entry(device); link;
          link = udev_list_entry_get_next(link))
         adapter.links << QString::fromUtf8(udev_list_entry_get_name(link));
+    // A device read from its event alone (and a test bed's) may carry its
+    // links only as the property.
+    if (adapter.links.isEmpty())
+        adapter.links = property(device, "DEVLINKS").split(u' ', Qt::SkipEmptyParts);
     adapter.links.sort();
     adapter.stable = stableName(adapter);
     return adapter;
