@@ -9,6 +9,7 @@ KALVO_PACKAGES=(
     libbenchmark-dev
     poppler-utils lrzsz xvfb xauth
     desktop-file-utils appstream shared-mime-info
+    libudev-dev umockdev libumockdev-dev
 )
 
 kalvo_install_deps() {
