@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -62,18 +63,17 @@ bool isNumber(const char *name) {
     return true;
 }
 
-// The first other process with a descriptor on the character device `rdev`.
+// The first process with a descriptor on the character device `rdev`. This
+// program is one of them too when it holds the device elsewhere (a port it
+// never closed), and then it is the one to name.
 std::optional<PortHolder> openedBy(dev_t rdev) {
     const Dir proc(::opendir("/proc"));
     if (!proc)
         return std::nullopt;
-    const pid_t self = ::getpid();
     while (const dirent *process = ::readdir(proc.get())) {
         if (!isNumber(process->d_name))
             continue;
         const pid_t pid = pid_t(std::strtol(process->d_name, nullptr, 10));
-        if (pid == self)
-            continue;
         const std::string fdFolder = std::string("/proc/") + process->d_name + "/fd";
         const Dir fds(::opendir(fdFolder.c_str()));
         if (!fds)
@@ -86,6 +86,30 @@ std::optional<PortHolder> openedBy(dev_t rdev) {
             if (::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == rdev)
                 return PortHolder{pid, programOf(pid)};
         }
+    }
+    return std::nullopt;
+}
+
+// The process holding an flock on the file `info` describes, as
+// /proc/locks lists it: "1: FLOCK  ADVISORY  WRITE 1234 00:19:7 0 EOF" (device
+// numbers in hex, then the inode). Of all the processes that have a device
+// open, the one with the lock is the one that keeps others out.
+std::optional<PortHolder> flockedBy(const struct stat &info) {
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray file = QByteArray::number(major(info.st_dev), 16).rightJustified(2, '0') +
+                            ':' +
+                            QByteArray::number(minor(info.st_dev), 16).rightJustified(2, '0') +
+                            ':' + QByteArray::number(qulonglong(info.st_ino));
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // A waiter's line has "->" after the number.
+        if (fields.size() < 6 || fields.at(1) != "FLOCK" || fields.at(5) != file)
+            continue;
+        const pid_t pid = pid_t(fields.at(4).toLong());
+        if (pid > 0)
+            return PortHolder{pid, programOf(pid)};
     }
     return std::nullopt;
 }
@@ -144,5 +168,7 @@ std::optional<PortHolder> FindPortHolder(const QString &device) {
     struct stat info {};
     if (::stat(QFile::encodeName(device).constData(), &info) != 0 || !S_ISCHR(info.st_mode))
         return std::nullopt;
+    if (std::optional<PortHolder> holder = flockedBy(info))
+        return holder;
     return openedBy(info.st_rdev);
 }

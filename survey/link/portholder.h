@@ -1,8 +1,8 @@
 #pragma once
 // Who holds a serial device that refuses to open: the program named by its
-// UUCP lock file (LCK..ttyUSB0 in /run/lock or /var/lock, as minicom, cu or
-// ModemManager leave it), or else a process that has the device open, found
-// in /proc. The user then knows which program to close.
+// UUCP lock file (LCK..ttyUSB0 in /run/lock or /var/lock, as minicom or cu
+// leave it), or else the process holding its flock (/proc/locks), or else a
+// process that has the device open (/proc/PID/fd). The user then knows which program to close.
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +27,8 @@ QString SerialLockName(const QString &device);
 // The living process, other than this one, whose lock file names `device`.
 std::optional<PortHolder> LockFileHolder(const QString &device);
 
-// The lock file's process, else the first other process that has `device`
-// open. Nothing when neither is found (or /proc hides them from this user).
+// The lock file's process, else the process holding an flock on `device`,
+// else the first process that has it open (this one included: a port it
+// never closed is held too). Nothing when none
+// is found (or /proc hides them from this user).
 std::optional<PortHolder> FindPortHolder(const QString &device);
