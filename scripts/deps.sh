@@ -12,6 +12,7 @@ KALVO_PACKAGES=(
     libqt6sql6-sqlite libqt6sql6-psql postgresql
     default-jre-headless libpdfbox2-java libactivation-java libjaxb-api-java
     desktop-file-utils appstream shared-mime-info
+    libudev-dev umockdev libumockdev-dev
 )
 
 kalvo_install_deps() {

@@ -6,7 +6,10 @@
 #   2. a whole sonvar-download of an 8 KB image paced at 960 bytes a second
 #      (goal: at most 3,000 system calls in all), then the same run without
 #      strace for its wall and processor time (goals: within 1 % of the
-#      line's time, processor under 1 % of wall).
+#      line's time, processor under 1 % of wall);
+#   3. sonvar-download --list-ports --watch with nothing plugged or pulled
+#      for 10 seconds (goal: no system call at all: the udev monitor's socket
+#      waits on the event loop, nothing ticks).
 # Run by hand from the top of the tree after a build:  bench/link/syscalls.sh [BUILD]
 set -euo pipefail
 build="${1:-build}"
@@ -28,3 +31,10 @@ done
 echo "  system calls of the 8 KB download: $(total "$out/download.txt")"
 sed -n '1,20p' "$out/download.txt"
 "$build/bench/link/bench_download" 8
+
+# The watch is counted for 1 and for 11 seconds; the difference is its wait.
+for seconds in 1 11; do
+    strace -c -f -o "$out/watch$seconds.txt" timeout -s INT "$seconds" \
+        "$build/dist/Data/sonvar-download" --list-ports --watch >/dev/null || true
+done
+echo "  system calls of 10 s watching the serial ports: $(( $(total "$out/watch11.txt") - $(total "$out/watch1.txt") ))"

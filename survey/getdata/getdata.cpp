@@ -7,6 +7,7 @@
 #include "survey/getdata/getdatamessages.h"
 #include "survey/link/instrumentsession.h"
 #include "survey/settings/comportmap.h"
+#include "survey/settings/serialdevices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,8 +85,12 @@ GetDataOutcome RunGetData(GetDataRequest &request) {
     }
 
     InstrumentSession session;
-    // A COM port is opened through its device in the per-user map.
-    session.device = request.device.isEmpty() ? ComPortDevice(request.portIndex) : request.device;
+    // A COM port is opened through its device in the per-user map; an
+    // adapter's stable name reaches the node it has now.
+    const ResolvedPort port = resolveSerialName(
+        request.device.isEmpty() ? ComPortDevice(request.portIndex) : request.device);
+    session.device = port.unplugged ? port.stored : port.node;
+    session.unpluggedAdapter = port.unplugged ? port.stored : QString();
     session.language = language;
     session.imageFile = QDir(folder).filePath(QStringLiteral("SONVAR.bin"));
     session.progress = request.progress;

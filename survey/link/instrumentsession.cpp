@@ -26,6 +26,11 @@ public:
     explicit Session(InstrumentSession &session) : m_s(session) {}
 
     int run() {
+        if (!m_s.unpluggedAdapter.isEmpty()) {
+            m_s.openStatus = kSerialNotFound;
+            show(sessionmessages::adapterNotPluggedIn(m_s.language, m_s.unpluggedAdapter));
+            return 0;
+        }
         m_port = OpenPortDevice(m_s.device, 9600, 'N', 8, 1);
         m_s.openStatus = m_port->status;
         const bool opened = m_port->status >= 0;

@@ -18,6 +18,10 @@ struct InstrumentSession {
     // The device path of the instrument's port (a COM port's device is found
     // by the caller).
     QString device;
+    // The stable name of the USB adapter the port is reached through, when
+    // that adapter is not plugged in: nothing is opened, and the message
+    // names the adapter.
+    QString unpluggedAdapter;
     DumpLanguage language = DumpLanguage::English;
     QString imageFile = QStringLiteral("SONVAR.bin");
 

@@ -1,5 +1,7 @@
 #include "survey/link/sessionmessages.h"
 
+#include "survey/link/portholder.h"
+
 #include <QFileInfo>
 #include <grp.h>
 #include <pwd.h>
@@ -40,9 +42,12 @@ QString openFailure(const SerialPort &port, DumpLanguage language) {
     const QByteArray path = QFile::encodeName(port.device);
     if (::access(path.constData(), R_OK | W_OK) != 0)
         return sessionmessages::permissionAdvice(accessOf(port.device), language);
-    return french(language)
-               ? QStringLiteral("%1 est utilisé par un autre programme.").arg(port.device)
-               : QStringLiteral("%1 is in use by another program.").arg(port.device);
+    QString busy = french(language)
+                       ? QStringLiteral("%1 est utilisé par un autre programme.").arg(port.device)
+                       : QStringLiteral("%1 is in use by another program.").arg(port.device);
+    if (const std::optional<PortHolder> holder = FindPortHolder(port.device))
+        busy += u'\n' + sessionmessages::heldBy(*holder, language);
+    return busy;
 }
 
 } // namespace
@@ -72,6 +77,25 @@ QString deviceGone(DumpLanguage language, const QString &device) {
     return french(language)
                ? QStringLiteral("Le périphérique série %1 a disparu (débranché ?).").arg(device)
                : QStringLiteral("The serial device %1 went away (unplugged?).").arg(device);
+}
+
+QString heldBy(const PortHolder &holder, DumpLanguage language) {
+    const QString program = holder.program.isEmpty() ? QStringLiteral("?") : holder.program;
+    return french(language)
+               ? QStringLiteral("Il est tenu par le programme « %1 » (processus %2) : fermez-le "
+                                "puis recommencez.")
+                     .arg(program)
+                     .arg(holder.pid)
+               : QStringLiteral("It is held by the program \"%1\" (process %2): close it and "
+                                "try again.")
+                     .arg(program)
+                     .arg(holder.pid);
+}
+
+QString adapterNotPluggedIn(DumpLanguage language, const QString &adapter) {
+    return noResponse(language) + u'\n' +
+           (french(language) ? QStringLiteral("L'adaptateur %1 n'est pas branché.").arg(adapter)
+                             : QStringLiteral("The adapter %1 is not plugged in.").arg(adapter));
 }
 
 QString permissionAdvice(const DeviceAccess &access, DumpLanguage language) {

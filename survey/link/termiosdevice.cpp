@@ -2,6 +2,7 @@
 
 #include "survey/link/linkclock.h"
 #include "survey/link/linktrace.h"
+#include "survey/link/portholder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,8 +82,6 @@ bool IsDeviceGoneError(int error) {
 }
 
 std::unique_ptr<TermiosDevice> TermiosDevice::open(SerialPort &port) {
-    const QByteArray path = port.device.toLocal8Bit();
-    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     auto fail = [&port](int error, int fdToClose) -> std::unique_ptr<TermiosDevice> {
         if (fdToClose >= 0)
             ::close(fdToClose);
@@ -90,6 +89,12 @@ std::unique_ptr<TermiosDevice> TermiosDevice::open(SerialPort &port) {
         port.status = MapSystemError(error);
         return nullptr;
     };
+    // A program that keeps the UUCP lock convention (minicom, cu) may have
+    // the device open without any exclusive lock; its lock file says so.
+    if (LockFileHolder(port.device))
+        return fail(EBUSY, -1);
+    const QByteArray path = port.device.toLocal8Bit();
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return fail(errno, -1);
     // Not shared: the terminal refuses further opens (except by root), and the

@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "common/programpaths.h"
+#include "survey/settings/serialdevices.h"
 
 #include <QRegularExpression>
 
@@ -57,7 +58,11 @@ QString ResolvePortName(const QString &name) {
 
 std::unique_ptr<SerialPort> OpenPort(int portIndex, long baudRate, char parity, int dataBits,
                                      int stopBits) {
-    auto port = OpenPortDevice(ComPortDevice(portIndex), baudRate, parity, dataBits, stopBits);
+    // A stored adapter name reaches the node the adapter has now; an absent
+    // adapter's name is tried as it is and is not found.
+    const ResolvedPort target = resolveSerialName(ComPortDevice(portIndex));
+    auto port = OpenPortDevice(target.unplugged ? target.stored : target.node, baudRate, parity,
+                               dataBits, stopBits);
     port->portIndex = portIndex;
     return port;
 }

@@ -13,6 +13,7 @@
 #include "survey/getdata/getdatamessages.h"
 #include "survey/link/linktrace.h"
 #include "survey/settings/comportmap.h"
+#include "survey/sonvar-download/portlisting.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -90,11 +91,20 @@ int main(int argc, char *argv[]) {
                        "$KALVO_ARCHIVE, the preferences file, or archive.sqlite in the data "
                        "folder)."),
         QStringLiteral("URL"));
-    parser.addOptions({port, lang, trace, database});
+    const QCommandLineOption listPorts(QStringLiteral("list-ports"),
+                                       QStringLiteral("List the serial ports present and end."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("With --list-ports: one JSON object a line."));
+    const QCommandLineOption watch(
+        QStringLiteral("watch"),
+        QStringLiteral("With --list-ports: then print each port plugged in or pulled out."));
+    parser.addOptions({port, lang, trace, database, listPorts, json, watch});
     if (const std::optional<int> status =
             parseCommandLine(parser, QCoreApplication::arguments(),
                              QCoreApplication::applicationName(), QLatin1String(kSurveyVersion)))
         return *status;
+    if (parser.isSet(listPorts))
+        return ListPorts({.json = parser.isSet(json), .watch = parser.isSet(watch)});
     if (parser.positionalArguments().size() != 1 || !parser.isSet(port)) {
         std::fputs(qPrintable(parser.helpText()), stderr);
         return 1;

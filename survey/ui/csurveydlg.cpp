@@ -218,7 +218,7 @@ void CSurveyDlg::setProgress(int position) {
 }
 
 void CSurveyDlg::OnPortSetup() {
-    CPortSetup setup(m_portIndex, this);
+    CPortSetup setup(m_portIndex, this, m_languageCode);
     if (setup.exec() == QDialog::Accepted)
         m_portIndex = setup.portIndex();
 }

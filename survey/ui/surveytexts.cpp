@@ -12,6 +12,10 @@ const SurveyTexts &englishTexts() {
         .busy = QStringLiteral("Transfering & Converting Data\n         PLEASE WAIT"),
         .noOutputFile = QStringLiteral("There is no output File name selected "),
         .saveCaption = QStringLiteral("Save As"),
+        .deviceCaption = QStringLiteral("Device :"),
+        .deviceToolTip = QStringLiteral("The serial device this COM port reaches: pick one of "
+                                        "the devices present or type a path"),
+        .notPluggedIn = QStringLiteral("(not plugged in)"),
     };
     return texts;
 }
@@ -29,6 +33,11 @@ const SurveyTexts &frenchTexts() {
             QStringLiteral("Transfert & traitement des données en cours\n         PATIENTEZ SVP"),
         .noOutputFile = QStringLiteral("Aucun fichier de sortie spécifié "),
         .saveCaption = QStringLiteral("Enregistrer sous"),
+        .deviceCaption = QStringLiteral("Périphérique :"),
+        .deviceToolTip = QStringLiteral("Le périphérique série que ce port COM atteint : "
+                                        "choisissez un des périphériques présents ou tapez un "
+                                        "chemin"),
+        .notPluggedIn = QStringLiteral("(non branché)"),
     };
     return texts;
 }

@@ -16,6 +16,11 @@ struct SurveyTexts {
     QString busy;
     QString noOutputFile;
     QString saveCaption; // caption of the Browse dialog
+    // COM port setup's device row, and the mark of a COM port whose USB
+    // adapter is not plugged in.
+    QString deviceCaption;
+    QString deviceToolTip;
+    QString notPluggedIn;
 };
 
 const SurveyTexts &englishTexts();

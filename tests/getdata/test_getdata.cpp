@@ -66,6 +66,8 @@ private slots:
     void reachesTheInstrumentThroughItsComPort();
     void downloadJoinsTheArchive_data();
     void downloadJoinsTheArchive();
+    void absentAdapterIsNamed_data();
+    void absentAdapterIsNamed();
 };
 
 void TestGetData::documentCheckLeavesEverythingAsItWas() {
@@ -238,6 +240,43 @@ void TestGetData::downloadJoinsTheArchive() {
         QCOMPARE(run.messages.size(), 1);
         QVERIFY2(run.messages[0].startsWith(warning.arg(dir.path())), qPrintable(run.messages[0]));
     }
+}
+
+void TestGetData::absentAdapterIsNamed_data() {
+    QTest::addColumn<QString>("stable");
+    QTest::addColumn<DumpLanguage>("language");
+    QTest::addColumn<QString>("expected");
+    const QString byId =
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_NOTHERE1-if00-port0");
+    const QString bySocket = QStringLiteral("usb:1a86:7523@pci-0000:00:14.0-usb-0:9:1.0");
+    QTest::newRow("by-id, English")
+        << byId << DumpLanguage::English
+        << "No response of SONVAR\nThe adapter " + byId + " is not plugged in.";
+    QTest::newRow("by socket, French")
+        << bySocket << DumpLanguage::French
+        << "Pas de réponde du SONVAR\nL'adaptateur " + bySocket + " n'est pas branché.";
+}
+
+void TestGetData::absentAdapterIsNamed() {
+    // COM6 keeps an adapter that no machine running the tests has plugged in.
+    QFETCH(QString, stable);
+    QFETCH(DumpLanguage, language);
+    QFETCH(QString, expected);
+    QVERIFY(SetComPortDevice(5, stable));
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("out.VEK"));
+    Run run;
+    GetDataRequest request;
+    request.folder = dir.path();
+    request.documentPath = [&document] { return document; };
+    request.portIndex = 5;
+    request.language = language;
+    request.message = [&run](const QString &text, bool) { run.messages << text; };
+    run.outcome = RunGetData(request);
+    SetComPortDevice(5, QString());
+    QCOMPARE(run.outcome, GetDataOutcome::SessionFailed);
+    QCOMPARE(run.messages, QStringList{expected});
+    QVERIFY(!QFile::exists(document));
 }
 
 QTEST_GUILESS_MAIN(TestGetData)

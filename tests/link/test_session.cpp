@@ -7,9 +7,11 @@
 #include "survey/link/instrumentsession.h"
 #include "survey/link/linkclock.h"
 #include "survey/link/serialport.h"
+#include "survey/link/sessionmessages.h"
 
 #include <QtTest>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -229,7 +231,16 @@ private slots:
         const QString first = DumpLanguage(language) == DumpLanguage::French
                                   ? QStringLiteral("Pas de réponde du SONVAR")
                                   : QStringLiteral("No response of SONVAR");
-        QCOMPARE(out.messages, QStringList{first + u'\n' + second.arg(device)});
+        QString expected = first + u'\n' + second.arg(device);
+        if (!missing) {
+            // The port left open above holds the device: this very program.
+            PortHolder self{::getpid(), QString()};
+            QFile comm(QStringLiteral("/proc/self/comm"));
+            QVERIFY(comm.open(QIODevice::ReadOnly));
+            self.program = QString::fromLocal8Bit(comm.readAll()).trimmed();
+            expected += u'\n' + sessionmessages::heldBy(self, DumpLanguage(language));
+        }
+        QCOMPARE(out.messages, QStringList{expected});
         QCOMPARE(out.session.openStatus, missing ? int(kSerialNotFound) : int(kSerialAccessDenied));
         QCOMPARE(sim.commands(), QByteArray());
     }

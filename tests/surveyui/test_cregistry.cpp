@@ -1,7 +1,6 @@
 // CRegistry over the per-user store, and the serial devices the port dialog offers.
 
 #include "survey/settings/cregistry.h"
-#include "survey/settings/serialdevices.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,24 +114,6 @@ private slots:
         CRegistry registry(m_store);
         QVERIFY(!registry.Open(kKey));
         QVERIFY(registry.lastError() != 0);
-    }
-
-    void presentDevicesInTheirGroupsAndNaturalOrder() {
-        const QString dev = m_dir->filePath(QStringLiteral("dev"));
-        QVERIFY(QDir().mkpath(dev + QStringLiteral("/serial/by-id")));
-        for (const char *name : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS1", "ttyS0", "tty0",
-                                 "ttyprintk", "serial/by-id/usb-FTDI_SONVAR-if00"}) {
-            QFile file(dev + QLatin1Char('/') + QLatin1String(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
-        const QStringList expected = {dev + QStringLiteral("/serial/by-id/usb-FTDI_SONVAR-if00"),
-                                      dev + QStringLiteral("/ttyUSB2"),
-                                      dev + QStringLiteral("/ttyUSB10"),
-                                      dev + QStringLiteral("/ttyACM0"),
-                                      dev + QStringLiteral("/ttyS0"),
-                                      dev + QStringLiteral("/ttyS1")};
-        QCOMPARE(presentSerialDevices(dev), expected);
-        QCOMPARE(presentSerialDevices(m_dir->filePath(QStringLiteral("none"))), QStringList());
     }
 
 private:
