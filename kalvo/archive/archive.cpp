@@ -659,6 +659,34 @@ qint64 Archive::addReport(const ReportRecord &report) {
     return id;
 }
 
+// The word of `words` that begins words of the fewest surveys, when some
+// word does so for fewer than a few thousand; counted no further than that.
+std::optional<QString> rarestWord(const ArchiveConnection &c, const QStringList &words) {
+    constexpr int kFew = 4000;
+    std::optional<QString> rarest;
+    qint64 fewest = kFew;
+    for (const QString &word : words) {
+        QSqlQuery count = c.prepare(
+            QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM survey s WHERE s.reference_id IN "
+                "(SELECT reference_id FROM reference_word WHERE word >= ? AND word < ?) LIMIT %1) "
+                "few1) + (SELECT COUNT(*) FROM (SELECT 1 FROM report_word WHERE word >= ? AND "
+                "word < ? LIMIT %1) few2)")
+                .arg(kFew));
+        count.addBindValue(word);
+        count.addBindValue(prefixEnd(word));
+        count.addBindValue(word);
+        count.addBindValue(prefixEnd(word));
+        c.run(count, "cannot count a word's surveys");
+        const qint64 surveys = count.next() ? count.value(0).toLongLong() : kFew;
+        if (surveys < fewest) {
+            fewest = surveys;
+            rarest = word;
+        }
+    }
+    return rarest;
+}
+
 std::vector<SearchHit> Archive::search(const SearchQuery &query) {
     const ArchiveConnection &c = *m_connection;
     const bool sqlite = c.dialect == SqlDialect::Sqlite;
@@ -730,9 +758,29 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
         conditions << QStringLiteral("s.serial_sonvar = ?");
         values << *query.instrument;
     }
-    QString statement = QStringLiteral(
-        "SELECT s.id, s.survey_time, s.date_text, r.text, s.serial_sonvar, s.nb_values "
-        "FROM survey s JOIN reference r ON r.id = s.reference_id");
+    // A word of few surveys is where the search starts: their handful is
+    // checked against the rest, instead of every survey from the newest on
+    // until enough match (which reads them all when the words are rare
+    // together).
+    QString from = QStringLiteral("survey s");
+    QVariantList seedValues;
+    if (const std::optional<QString> seed = rarestWord(c, foldedWords(query.words))) {
+        from =
+            QStringLiteral(
+                "(SELECT s2.id AS id FROM survey s2 WHERE s2.reference_id IN (SELECT reference_id "
+                "FROM reference_word WHERE word >= ? AND word < ?) UNION SELECT survey_id FROM "
+                "report_word WHERE word >= ? AND word < ?) seed %1 survey s ON s.id = seed.id")
+                // SQLite keeps a CROSS JOIN's order; PostgreSQL plans it itself.
+                .arg(c.dialect == SqlDialect::Sqlite ? QLatin1String("CROSS JOIN")
+                                                     : QLatin1String("JOIN"));
+        seedValues << *seed << prefixEnd(*seed) << *seed << prefixEnd(*seed);
+    }
+    values = seedValues + values;
+    QString statement =
+        QStringLiteral(
+            "SELECT s.id, s.survey_time, s.date_text, r.text, s.serial_sonvar, s.nb_values "
+            "FROM %1 JOIN reference r ON r.id = s.reference_id")
+            .arg(from);
     if (!conditions.isEmpty())
         statement += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     statement += QStringLiteral(" ORDER BY s.survey_time DESC, s.id DESC");
