@@ -413,6 +413,22 @@ private:
     std::thread m_thread; // last: it starts once the rest is there
 };
 
+// The archive ids of the surveys of the document archived from `path` with
+// content `sha256`, in the document's order; none when it is not archived.
+std::vector<qint64> documentSurveyIds(const ArchiveConnection &c, const QString &path,
+                                      const QByteArray &sha256) {
+    QSqlQuery known = c.prepare(QStringLiteral(
+        "SELECT sd.survey_id FROM document d JOIN survey_document sd ON sd.document_id = d.id "
+        "WHERE d.path = ? AND d.sha256 = ? ORDER BY sd.position"));
+    known.addBindValue(path);
+    known.addBindValue(QString::fromLatin1(sha256));
+    c.run(known, "cannot look up the document");
+    std::vector<qint64> ids;
+    while (known.next())
+        ids.push_back(known.value(0).toLongLong());
+    return ids;
+}
+
 AddOutcome Archive::addDocument(const QString &path) {
     QElapsedTimer clock;
     clock.start();
@@ -434,23 +450,13 @@ AddOutcome Archive::addDocument(const QString &path) {
 
     // The same file met again: its surveys are all there.
     {
-        QSqlQuery known = c.prepare(QStringLiteral(
-            "SELECT sd.survey_id FROM document d JOIN survey_document sd ON sd.document_id = d.id "
-            "WHERE d.path = ? AND d.sha256 = ? ORDER BY sd.survey_id"));
-        known.addBindValue(absolute);
-        known.addBindValue(QString::fromLatin1(documentSha));
-        c.run(known, "cannot look up the document");
-        bool any = false;
-        while (known.next()) {
-            outcome.ids.push_back(known.value(0).toLongLong());
-            any = true;
-        }
+        outcome.ids = documentSurveyIds(c, absolute, documentSha);
         QSqlQuery document =
             c.prepare(QStringLiteral("SELECT 1 FROM document WHERE path = ? AND sha256 = ?"));
         document.addBindValue(absolute);
         document.addBindValue(QString::fromLatin1(documentSha));
         c.run(document, "cannot look up the document");
-        if (document.next() || any) {
+        if (document.next()) {
             outcome.knownSurveys = int(outcome.ids.size());
             qCInfo(lcKalvoArchive).noquote() << "archive" << c.archiveName << "already holds"
                                              << QDir::toNativeSeparators(absolute);
@@ -499,14 +505,7 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
     c.run(insertDocument, "cannot add the document");
     if (!insertDocument.next()) {
         insertDocument.finish();
-        QSqlQuery known = c.prepare(QStringLiteral(
-            "SELECT sd.survey_id FROM document d JOIN survey_document sd ON sd.document_id = "
-            "d.id WHERE d.path = ? AND d.sha256 = ? ORDER BY sd.survey_id"));
-        known.addBindValue(absolute);
-        known.addBindValue(QString::fromLatin1(documentSha));
-        c.run(known, "cannot look up the document");
-        while (known.next())
-            outcome.ids.push_back(known.value(0).toLongLong());
+        outcome.ids = documentSurveyIds(c, absolute, documentSha);
         outcome.knownSurveys = int(outcome.ids.size());
         return outcome;
     }
@@ -521,9 +520,9 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (digest) DO NOTHING RETURNING id"));
     MultiRowInsert link(c,
-                        QStringLiteral("INSERT INTO survey_document (survey_id, document_id) "
-                                       "VALUES %1 ON CONFLICT DO NOTHING"),
-                        2);
+                        QStringLiteral("INSERT INTO survey_document (document_id, position, "
+                                       "survey_id) VALUES %1"),
+                        3);
     QSqlQuery findReference = c.prepare(QStringLiteral("SELECT id FROM reference WHERE text = ?"));
     QSqlQuery insertReference = c.prepare(QStringLiteral(
         "INSERT INTO reference (text, folded) VALUES (?, ?) ON CONFLICT (text) DO NOTHING "
@@ -606,7 +605,7 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
             ++outcome.knownSurveys;
         }
         insertSurvey.finish();
-        link.add({surveyId, documentId});
+        link.add({documentId, qint64(i), surveyId});
         outcome.ids.push_back(surveyId);
     }
     link.flush();

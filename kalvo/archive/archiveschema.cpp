@@ -44,12 +44,15 @@ QStringList firstVersion(SqlDialect dialect) {
                        "modified TEXT NOT NULL, sha256 TEXT NOT NULL, UNIQUE (path, sha256))")
             .arg(id, integer),
         QStringLiteral("CREATE INDEX document_by_sha256 ON document (sha256)"),
+        // A document's surveys in their order (a document may even hold one
+        // survey twice).
         QStringLiteral("CREATE TABLE survey_document ("
-                       "survey_id %1 NOT NULL REFERENCES survey(id), "
                        "document_id %1 NOT NULL REFERENCES document(id), "
-                       "PRIMARY KEY (survey_id, document_id))")
+                       "position INTEGER NOT NULL, "
+                       "survey_id %1 NOT NULL REFERENCES survey(id), "
+                       "PRIMARY KEY (document_id, position))")
             .arg(integer),
-        QStringLiteral("CREATE INDEX survey_document_by_document ON survey_document (document_id)"),
+        QStringLiteral("CREATE INDEX survey_document_by_survey ON survey_document (survey_id)"),
         QStringLiteral("CREATE TABLE report (id %1, "
                        "survey_id %2 NOT NULL REFERENCES survey(id), "
                        "written TEXT NOT NULL, kind TEXT NOT NULL, path TEXT NOT NULL, "

@@ -90,6 +90,9 @@ private:
     // text (which the translation table handles itself).
     void showPrompt(int ids);
     void showLoading();
+    // An open that failed: empty lists and text, the store emptied, the
+    // prompt and the message box "Cannot open this file".
+    void showOpenFailure();
     void fillLists();
     void retranslatePrompt();
 

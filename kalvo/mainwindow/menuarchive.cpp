@@ -54,13 +54,7 @@ void TForm1::openArchivedSurvey(qint64 id) {
         MD->importSurveyBytes(stored->lines, stored->noBase);
         fillLists();
     } catch (...) {
-        m_origin = {};
-        m_entries->clear();
-        ComboBoxRef->clear();
-        RichEdit1->clear();
-        MD->clearSurveys();
-        showPrompt(3);
-        platform().message(this, QMessageBox::NoIcon, m_texts->ids(5), m_texts->ids(4));
+        showOpenFailure();
         return;
     }
     m_origin = {QString(), -1, id};

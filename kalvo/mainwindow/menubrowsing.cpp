@@ -90,14 +90,8 @@ void TForm1::openDocument(const QString &path) {
         MD->importSurveyDocument(path, noBase);
         fillLists();
     } catch (...) {
-        m_origin = {};
-        m_entries->clear();
-        ComboBoxRef->clear();
-        RichEdit1->clear();
-        MD->clearSurveys();
-        showPrompt(3);
         Button1->setEnabled(true);
-        platform().message(this, QMessageBox::NoIcon, m_texts->ids(5), m_texts->ids(4));
+        showOpenFailure();
         return;
     }
     showPrompt(2);
@@ -106,6 +100,16 @@ void TForm1::openDocument(const QString &path) {
     // Into the archive once the lists are there, away from this thread.
     m_origin = {QFileInfo(path).absoluteFilePath(), -1, 0};
     archive().addDocument(m_origin.document);
+}
+
+void TForm1::showOpenFailure() {
+    m_origin = {};
+    m_entries->clear();
+    ComboBoxRef->clear();
+    RichEdit1->clear();
+    MD->clearSurveys();
+    showPrompt(3);
+    platform().message(this, QMessageBox::NoIcon, m_texts->ids(5), m_texts->ids(4));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event) {

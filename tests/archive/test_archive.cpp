@@ -177,6 +177,10 @@ void TestArchive::eachSurveyOnceWithEveryDocument() {
     added = archive->addDocument(later);
     QCOMPARE(added.newSurveys, 1);
     QCOMPARE(added.knownSurveys, 2);
+    // Met again, its surveys come in its own order, not in the archive's.
+    const std::vector<qint64> inOrder = added.ids;
+    QVERIFY(inOrder[0] > inOrder[1]);
+    QCOMPARE(archive->addDocument(later).ids, inOrder);
 
     const std::vector<SearchHit> hits = archive->search({});
     QCOMPARE(hits.size(), size_t(4));
