@@ -695,29 +695,48 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
     // The surveys whose reference holds `text`, letter case ignored.
     auto fragmentCondition = [&](const QString &text, QVariantList &bound) {
         const QString fragment = foldedText(text);
+        QString references;
+        QVariant value;
         if (fragment.size() >= 3 && sqlite) {
             // A phrase of the fragment's trigrams: the fragment as a substring.
             QString phrase = fragment;
             phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            bound << QVariant(QLatin1Char('"') + phrase + QLatin1Char('"'));
-            return QStringLiteral("s.reference_id IN (SELECT rowid FROM reference_trigram "
-                                  "WHERE reference_trigram MATCH ?)");
-        }
-        if (fragment.size() >= 3) {
+            value = QLatin1Char('"') + phrase + QLatin1Char('"');
+            references = QStringLiteral("SELECT rowid FROM reference_trigram WHERE "
+                                        "reference_trigram MATCH ?");
+        } else if (fragment.size() >= 3) {
             QString pattern = fragment;
             pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
                 .replace(QLatin1Char('%'), QLatin1String("\\%"))
                 .replace(QLatin1Char('_'), QLatin1String("\\_"));
-            bound << QVariant(QLatin1Char('%') + pattern + QLatin1Char('%'));
-            return QStringLiteral("s.reference_id IN (SELECT id FROM reference WHERE "
-                                  "folded LIKE ? ESCAPE '\\')");
+            value = QLatin1Char('%') + pattern + QLatin1Char('%');
+            references = QStringLiteral("SELECT id FROM reference WHERE folded LIKE ? ESCAPE '\\'");
+        } else {
+            // One or two letters have no trigram: every distinct reference is read.
+            value = fragment;
+            references =
+                sqlite ? QStringLiteral("SELECT id FROM reference WHERE instr(folded, ?) > 0")
+                       : QStringLiteral("SELECT id FROM reference WHERE strpos(folded, ?) > 0");
         }
-        // One or two letters have no trigram: every distinct reference is read.
-        bound << QVariant(fragment);
-        return sqlite ? QStringLiteral("s.reference_id IN (SELECT id FROM reference "
-                                       "WHERE instr(folded, ?) > 0)")
-                      : QStringLiteral("s.reference_id IN (SELECT id FROM reference "
-                                       "WHERE strpos(folded, ?) > 0)");
+        // A few references are named one by one, so that their surveys are
+        // read through the reference index (and none at all when no reference
+        // matches); many are left to the database's plan.
+        constexpr int kNamed = 500;
+        QSqlQuery matching = c.prepare(references + QStringLiteral(" LIMIT %1").arg(kNamed + 1));
+        matching.addBindValue(value);
+        c.run(matching, "cannot search the references");
+        QVariantList ids;
+        while (matching.next())
+            ids << matching.value(0);
+        if (ids.size() > kNamed) {
+            bound << value;
+            return QStringLiteral("s.reference_id IN (%1)").arg(references);
+        }
+        if (ids.isEmpty())
+            return QStringLiteral("1 = 0");
+        bound += ids;
+        return QStringLiteral("s.reference_id IN (%1)")
+            .arg(QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     };
     // The surveys where every word of `text` begins a word of the reference
     // or of one of its reports' forms.
