@@ -11,6 +11,8 @@ KALVO_PACKAGES=(
     libqpdf-dev
     default-jre-headless libpdfbox2-java libactivation-java libjaxb-api-java
     desktop-file-utils appstream shared-mime-info
+    dpkg-dev lintian man-db
+    weston qt6-wayland
 )
 
 kalvo_install_deps() {
