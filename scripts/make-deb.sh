@@ -31,15 +31,17 @@ done
 umask 022
 
 if [ -z "$build" ]; then
+    # dpkg-buildflags maps the source folder to "." in the debug paths.
+    cd "$top"
     build="$top/build-deb/build"
     if [ ! -f "$build/build.ninja" ]; then
         launcher=()
         command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
         # Debian's flags: fortified functions, stack protector, relro and
-        # immediate binding, as every binary of the archive has them.
+        # immediate binding, as the binaries of Debian's archive have them.
+        export DEB_BUILD_MAINT_OPTIONS=hardening=+all
         CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
             LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-            DEB_BUILD_MAINT_OPTIONS=hardening=+all \
             cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_INSTALL_PREFIX=/usr -DKALVO_TESTS=OFF -DKALVO_BENCH=OFF "${launcher[@]}"
     fi
