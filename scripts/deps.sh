@@ -13,6 +13,8 @@ KALVO_PACKAGES=(
     default-jre-headless libpdfbox2-java libactivation-java libjaxb-api-java
     desktop-file-utils appstream shared-mime-info
     libudev-dev umockdev libumockdev-dev
+    dpkg-dev lintian man-db
+    weston qt6-wayland
 )
 
 kalvo_install_deps() {

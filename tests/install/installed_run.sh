@@ -62,6 +62,17 @@ grep -qx "Exec=\"$prefix/bin/kalvo\" %f" "$prefix/share/applications/com.vek.Kal
     fail "KALVO's Exec line"
 grep -qx 'MimeType=application/x-vek-survey;' "$prefix/share/applications/com.vek.Kalvo.desktop" ||
     fail "KALVO's MimeType line"
+# Both entries are found by their French keywords too, in the same number as
+# the English ones.
+for entry in "$prefix"/share/applications/*.desktop; do
+    english=$(grep -m1 '^Keywords=' "$entry" | tr -cd ';' | wc -c)
+    french=$(grep -m1 '^Keywords\[fr\]=' "$entry" | tr -cd ';' | wc -c)
+    [ "$english" -gt 0 ] && [ "$french" -ge "$english" ] || fail "$entry: Keywords[fr]= beside Keywords="
+done
+for page in kalvo kalvo-inspect kalvo-archive vek-survey vek-sonvar-sim vek-sonvar-convert \
+    vek-sonvar-download; do
+    [ -f "$prefix/share/man/man1/$page.1" ] || fail "share/man/man1/$page.1 missing"
+done
 if command -v desktop-file-validate >/dev/null; then
     for entry in "$prefix"/share/applications/*.desktop; do
         out=$(desktop-file-validate "$entry" 2>&1)
