@@ -19,7 +19,7 @@ import sys
 # only, not those of its sub-folders.
 LAYERS = [
     # the programs and their companions
-    ["kalvo/app", "kalvo/inspect", "kalvo/archivetool",
+    ["kalvo/app", "kalvo/storejson", "kalvo/archivetool",
      "survey/sonvar-sim", "survey/sonvar-convert", "survey/sonvar-download"],
     # windows
     ["kalvo/mainwindow", "survey/ui"],

@@ -21,7 +21,7 @@ CASES = [
     ("survey/link/crc.cpp", '#include "survey/dump/crc16.h"', "sibling layers"),
     ("survey/ui/dialog.cpp", '#include "kalvo/services/forms.h"', "Survey uses only"),
     ("kalvo/services/port.cpp", '#include "survey/link/serialport.h"', "KALVO uses nothing of Survey"),
-    ("kalvo/graphs/json.cpp", '#include "kalvo/inspect/jsonwriter.h"', "included by nothing"),
+    ("kalvo/graphs/json.cpp", '#include "kalvo/storejson/jsonwriter.h"', "included by nothing"),
     ("kalvo/unplaced/file.cpp", '#include "common/inifile.h"', "has no place in the layers"),
 ]
 

@@ -1,10 +1,10 @@
 // The JSON writer of kalvo-inspect and the sinks it writes to.
 
-#include "kalvo/inspect/bytesink.h"
-#include "kalvo/inspect/handoversink.h"
-#include "kalvo/inspect/jsonwriter.h"
-#include "kalvo/inspect/storejson.h"
 #include "kalvo/store/tmd.h"
+#include "kalvo/storejson/bytesink.h"
+#include "kalvo/storejson/handoversink.h"
+#include "kalvo/storejson/jsonwriter.h"
+#include "kalvo/storejson/storejson.h"
 #include "samplevalues.h"
 
 #include <QFile>

@@ -2,10 +2,10 @@
 // strings, without the QStrings the windows show. Those bytes must be the
 // QStrings escaped, in every locale, for every kind of value and survey.
 
-#include "kalvo/inspect/bytesink.h"
-#include "kalvo/inspect/jsonwriter.h"
-#include "kalvo/inspect/storejson.h"
 #include "kalvo/store/tmd.h"
+#include "kalvo/storejson/bytesink.h"
+#include "kalvo/storejson/jsonwriter.h"
+#include "kalvo/storejson/storejson.h"
 #include "samplevalues.h"
 
 #include <QLocale>

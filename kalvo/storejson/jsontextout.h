@@ -1,9 +1,9 @@
 #pragma once
-#include "kalvo/inspect/jsonescape.h"
-#include "kalvo/inspect/jsonwriter.h"
 #include "kalvo/store/numbertext.h"
 #include "kalvo/store/shortdecimal.h"
 #include "kalvo/store/valuetext.h"
+#include "kalvo/storejson/jsonescape.h"
+#include "kalvo/storejson/jsonwriter.h"
 
 #include <QStringView>
 #include <cstddef>

@@ -2,11 +2,11 @@
 // "Open file" does and prints the store as JSON.
 
 #include "common/commandline.h"
-#include "kalvo/inspect/bytesink.h"
-#include "kalvo/inspect/handoversink.h"
-#include "kalvo/inspect/storejson.h"
 #include "kalvo/store/importfailure.h"
 #include "kalvo/store/tmd.h"
+#include "kalvo/storejson/bytesink.h"
+#include "kalvo/storejson/handoversink.h"
+#include "kalvo/storejson/storejson.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "kalvo/inspect/jsonwriter.h"
+#include "kalvo/storejson/jsonwriter.h"
 
-#include "kalvo/inspect/bytesink.h"
-#include "kalvo/inspect/jsonescape.h"
 #include "kalvo/store/shortdecimal.h"
+#include "kalvo/storejson/bytesink.h"
+#include "kalvo/storejson/jsonescape.h"
 
 #include <array>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "kalvo/inspect/handoversink.h"
+#include "kalvo/storejson/handoversink.h"
 
 HandOverSink::HandOverSink(ByteSink &target)
     : m_target(target), m_writer([this] { writeBlocks(); }) {}

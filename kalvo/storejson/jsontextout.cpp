@@ -1,4 +1,4 @@
-#include "kalvo/inspect/jsontextout.h"
+#include "kalvo/storejson/jsontextout.h"
 
 #include <QString>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "kalvo/inspect/bytesink.h"
+#include "kalvo/storejson/bytesink.h"
 
 #include <cerrno>
 

@@ -4,7 +4,7 @@
 // the blocks are written (to a pipe, most of a write is the system's copy).
 // At most a few blocks wait at a time, so memory stays small.
 
-#include "kalvo/inspect/bytesink.h"
+#include "kalvo/storejson/bytesink.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,12 +1,12 @@
-#include "kalvo/inspect/storejson.h"
+#include "kalvo/storejson/storejson.h"
 
-#include "kalvo/inspect/bytesink.h"
-#include "kalvo/inspect/jsontextout.h"
-#include "kalvo/inspect/jsonwriter.h"
 #include "kalvo/store/numbertext.h"
 #include "kalvo/store/shortdecimal.h"
 #include "kalvo/store/surveytext.h"
 #include "kalvo/store/tmd.h"
+#include "kalvo/storejson/bytesink.h"
+#include "kalvo/storejson/jsontextout.h"
+#include "kalvo/storejson/jsonwriter.h"
 
 #include <stdexcept>
 
