@@ -103,10 +103,6 @@ QString notNull(const QString &text) {
     return text.isNull() ? QLatin1String("") : text;
 }
 
-bool isTextDocument(const QString &path) {
-    return path.right(3).toLower() == QLatin1String("txt");
-}
-
 // The smallest text above every text that starts with `prefix`: the upper end
 // of a prefix range.
 QString prefixEnd(const QString &prefix) {
@@ -443,7 +439,7 @@ AddOutcome Archive::addDocument(const QString &path) {
             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(absolute), file.errorString()));
     const QFileInfo info(absolute);
     const QByteArray documentSha = sha256Hex(bytes);
-    const bool noBase = isTextDocument(absolute);
+    const bool noBase = isTextDocumentName(absolute);
 
     const ArchiveConnection &c = *m_connection;
     AddOutcome outcome;

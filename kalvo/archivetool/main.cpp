@@ -11,6 +11,7 @@
 #include "kalvo/archive/archive.h"
 #include "kalvo/archivetool/archivesearchtext.h"
 #include "kalvo/archivetool/documentwalk.h"
+#include "kalvo/store/surveyimport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -85,7 +86,7 @@ int exportSurvey(Archive &archive, const QStringList &arguments) {
     }
     const QString target = arguments.at(1);
     // A survey without base lines reads right only from a .txt document.
-    const bool textTarget = target.right(3).toLower() == QLatin1String("txt");
+    const bool textTarget = isTextDocumentName(target);
     if (stored->noBase != textTarget) {
         say(stderr, stored->noBase
                         ? QStringLiteral("kalvo-archive: survey %1 has no base-measurement "

@@ -10,6 +10,7 @@
 #include "kalvo/services/forms.h"
 #include "kalvo/services/windowtranslator.h"
 #include "kalvo/settings/preferences.h"
+#include "kalvo/store/surveyimport.h"
 #include "kalvo/store/tmd.h"
 
 #include <QComboBox>
@@ -79,7 +80,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::openDocument(const QString &path) {
-    const bool noBase = path.right(3).toLower() == QLatin1String("txt");
+    const bool noBase = isTextDocumentName(path);
     QDir::setCurrent(programPaths().dataFolder);
 
     Button1->setEnabled(false);

@@ -192,6 +192,10 @@ private:
 
 } // namespace
 
+bool isTextDocumentName(const QString &path) {
+    return path.right(3).toLower() == QLatin1String("txt");
+}
+
 void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase,
                               std::vector<SurveyBlockSpan> *blocks) {
     store.clearSurveys();

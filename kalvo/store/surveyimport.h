@@ -16,6 +16,10 @@ struct SurveyBlockSpan {
 // Reads a survey document into `store`, which is emptied first. `noBase` says
 // that the document has no base-measurement lines (.txt documents). Throws
 // ImportFailure; surveys read before the failing one stay in the store.
+// Whether the document at `path` is read without base-measurement lines: its
+// name ends in "txt", in any letter case (Survey's .TXT documents).
+bool isTextDocumentName(const QString &path);
+
 // `blocks`, when given, receives each survey's span in store order.
 void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase,
                               std::vector<SurveyBlockSpan> *blocks = nullptr);
