@@ -98,6 +98,16 @@ QByteArray surveyDigest(const QByteArray &lines, bool noBase) {
     return hash.result();
 }
 
+// A survey's stored lines, uncompressed, when they are what was stored: their
+// length and digest as recorded. Nothing when they are damaged.
+std::optional<QByteArray> intactLines(const QByteArray &compressed, bool noBase, qint64 lineBytes,
+                                      const QByteArray &digest) {
+    QByteArray lines = qUncompress(compressed);
+    if (lines.size() != lineBytes || surveyDigest(lines, noBase) != digest)
+        return std::nullopt;
+    return lines;
+}
+
 // A text for a NOT NULL column: Qt binds a null QString as NULL.
 QString notNull(const QString &text) {
     return text.isNull() ? QLatin1String("") : text;
@@ -204,6 +214,17 @@ private:
 
 std::atomic<int> g_connectionCounter{0};
 
+// The archive's schema version: 0 for a database without the archive's
+// tables (a new one). A file that is no database fails here.
+int schemaVersionOf(const ArchiveConnection &c) {
+    if (!c.db.tables().contains(QStringLiteral("archive_info")))
+        return 0;
+    QSqlQuery version =
+        c.prepare(QStringLiteral("SELECT value FROM archive_info WHERE name = 'schema_version'"));
+    c.run(version, "cannot read the schema version");
+    return version.next() ? version.value(0).toInt() : 0;
+}
+
 } // namespace
 
 Archive::Archive(const ArchiveLocation &location, std::unique_ptr<ArchiveConnection> connection)
@@ -270,43 +291,38 @@ std::unique_ptr<Archive> Archive::open(const ArchiveLocation &location) {
         connection->exec(QStringLiteral("SET client_min_messages = WARNING"));
     }
 
-    // The schema: created on first use, brought up to date by one writer at a
-    // time.
-    {
+    // The schema: read as it is; created on first use or brought up to date
+    // by one writer at a time, who reads the version again once it may write.
+    int have = schemaVersionOf(*connection);
+    if (have < currentSchemaVersion()) {
         Transaction transaction(*connection);
         if (!sqlite)
             connection->exec(QStringLiteral("SELECT pg_advisory_xact_lock(7734200107)"));
         connection->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS archive_info "
                                         "(name TEXT PRIMARY KEY, value TEXT NOT NULL)"));
-        QSqlQuery version = connection->prepare(
-            QStringLiteral("SELECT value FROM archive_info WHERE name = 'schema_version'"));
-        connection->run(version, "cannot read the schema version");
-        const int have = version.next() ? version.value(0).toInt() : 0;
-        version.finish();
-        if (have > currentSchemaVersion())
-            throw ArchiveError(QStringLiteral("archive %1: made by a newer program (schema "
-                                              "version %2; this program knows %3)")
-                                   .arg(connection->archiveName)
-                                   .arg(have)
-                                   .arg(currentSchemaVersion()));
+        have = schemaVersionOf(*connection);
         for (const SchemaMigration &migration : schemaMigrations(connection->dialect)) {
             if (migration.version <= have)
                 continue;
             for (const QString &statement : migration.statements)
                 connection->exec(statement);
-            QSqlQuery record = connection->prepare(
-                have == 0 && migration.version == 1
-                    ? QStringLiteral("INSERT INTO archive_info (name, value) VALUES "
-                                     "('schema_version', ?)")
-                    : QStringLiteral("UPDATE archive_info SET value = ? WHERE name = "
-                                     "'schema_version'"));
+            QSqlQuery record = connection->prepare(QStringLiteral(
+                "INSERT INTO archive_info (name, value) VALUES ('schema_version', ?) "
+                "ON CONFLICT (name) DO UPDATE SET value = excluded.value"));
             record.addBindValue(QString::number(migration.version));
             connection->run(record, "cannot record the schema version");
             qCInfo(lcKalvoArchive).noquote() << "archive" << connection->archiveName
                                              << "brought to schema version" << migration.version;
+            have = migration.version;
         }
         transaction.commit();
     }
+    if (have > currentSchemaVersion())
+        throw ArchiveError(QStringLiteral("archive %1: made by a newer program (schema "
+                                          "version %2; this program knows %3)")
+                               .arg(connection->archiveName)
+                               .arg(have)
+                               .arg(currentSchemaVersion()));
     return std::unique_ptr<Archive>(new Archive(location, std::move(connection)));
 }
 
@@ -410,18 +426,23 @@ private:
 };
 
 // The archive ids of the surveys of the document archived from `path` with
-// content `sha256`, in the document's order; none when it is not archived.
-std::vector<qint64> documentSurveyIds(const ArchiveConnection &c, const QString &path,
-                                      const QByteArray &sha256) {
+// content `sha256`, in the document's order (none for an empty document);
+// nothing when no such document is archived.
+std::optional<std::vector<qint64>>
+documentSurveyIds(const ArchiveConnection &c, const QString &path, const QByteArray &sha256) {
     QSqlQuery known = c.prepare(QStringLiteral(
-        "SELECT sd.survey_id FROM document d JOIN survey_document sd ON sd.document_id = d.id "
-        "WHERE d.path = ? AND d.sha256 = ? ORDER BY sd.position"));
+        "SELECT sd.survey_id FROM document d LEFT JOIN survey_document sd ON sd.document_id = "
+        "d.id WHERE d.path = ? AND d.sha256 = ? ORDER BY sd.position"));
     known.addBindValue(path);
     known.addBindValue(QString::fromLatin1(sha256));
     c.run(known, "cannot look up the document");
-    std::vector<qint64> ids;
-    while (known.next())
-        ids.push_back(known.value(0).toLongLong());
+    std::optional<std::vector<qint64>> ids;
+    while (known.next()) {
+        if (!ids)
+            ids.emplace();
+        if (!known.isNull(0))
+            ids->push_back(known.value(0).toLongLong());
+    }
     return ids;
 }
 
@@ -445,19 +466,12 @@ AddOutcome Archive::addDocument(const QString &path) {
     AddOutcome outcome;
 
     // The same file met again: its surveys are all there.
-    {
-        outcome.ids = documentSurveyIds(c, absolute, documentSha);
-        QSqlQuery document =
-            c.prepare(QStringLiteral("SELECT 1 FROM document WHERE path = ? AND sha256 = ?"));
-        document.addBindValue(absolute);
-        document.addBindValue(QString::fromLatin1(documentSha));
-        c.run(document, "cannot look up the document");
-        if (document.next()) {
-            outcome.knownSurveys = int(outcome.ids.size());
-            qCInfo(lcKalvoArchive).noquote() << "archive" << c.archiveName << "already holds"
-                                             << QDir::toNativeSeparators(absolute);
-            return outcome;
-        }
+    if (std::optional<std::vector<qint64>> known = documentSurveyIds(c, absolute, documentSha)) {
+        outcome.ids = std::move(*known);
+        outcome.knownSurveys = int(outcome.ids.size());
+        qCInfo(lcKalvoArchive).noquote()
+            << "archive" << c.archiveName << "already holds" << QDir::toNativeSeparators(absolute);
+        return outcome;
     }
 
     TMD store;
@@ -501,7 +515,7 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
     c.run(insertDocument, "cannot add the document");
     if (!insertDocument.next()) {
         insertDocument.finish();
-        outcome.ids = documentSurveyIds(c, absolute, documentSha);
+        outcome.ids = documentSurveyIds(c, absolute, documentSha).value_or(std::vector<qint64>());
         outcome.knownSurveys = int(outcome.ids.size());
         return outcome;
     }
@@ -865,10 +879,13 @@ std::optional<StoredSurvey> Archive::survey(qint64 id) {
         return std::nullopt;
     StoredSurvey stored;
     stored.id = id;
-    stored.lines = qUncompress(select.value(0).toByteArray());
     stored.noBase = select.value(1).toInt() != 0;
-    if (stored.lines.size() != select.value(2).toLongLong() ||
-        surveyDigest(stored.lines, stored.noBase) != select.value(3).toByteArray())
+    std::optional<QByteArray> lines =
+        intactLines(select.value(0).toByteArray(), stored.noBase, select.value(2).toLongLong(),
+                    select.value(3).toByteArray());
+    if (lines)
+        stored.lines = std::move(*lines);
+    else
         throw ArchiveError(QStringLiteral("archive %1: survey %2 is damaged (its lines do not "
                                           "match their digest)")
                                .arg(c.archiveName)
@@ -900,10 +917,11 @@ CheckOutcome Archive::check() {
             count("SELECT COUNT(*) FROM survey s WHERE NOT EXISTS "
                   "(SELECT 1 FROM survey_document sd WHERE sd.survey_id = s.id)"))
         outcome.problems << QStringLiteral("%1 surveys come from no document").arg(unlinked);
-    if (const qint64 empty =
-            count("SELECT COUNT(*) FROM document d WHERE NOT EXISTS "
-                  "(SELECT 1 FROM survey_document sd WHERE sd.document_id = d.id)"))
-        outcome.problems << QStringLiteral("%1 documents hold no survey").arg(empty);
+    // A document may hold no survey at all (an instrument downloaded empty):
+    // that is no fault. Its surveys' places must run 0, 1, 2 ... though.
+    if (const qint64 gaps = count("SELECT COUNT(*) FROM (SELECT document_id FROM survey_document "
+                                  "GROUP BY document_id HAVING MAX(position) + 1 <> COUNT(*)) g"))
+        outcome.problems << QStringLiteral("%1 documents miss some of their surveys").arg(gaps);
 
     QSqlQuery all = c.prepare(QStringLiteral(
         "SELECT s.id, s.lines, s.no_base, s.line_bytes, s.digest, s.date_text, r.text, "
@@ -913,16 +931,17 @@ CheckOutcome Archive::check() {
     TMD store;
     while (all.next()) {
         const qint64 id = all.value(0).toLongLong();
-        const QByteArray lines = qUncompress(all.value(1).toByteArray());
         const bool noBase = all.value(2).toInt() != 0;
-        if (lines.size() != all.value(3).toLongLong() ||
-            surveyDigest(lines, noBase) != all.value(4).toByteArray()) {
+        const std::optional<QByteArray> lines =
+            intactLines(all.value(1).toByteArray(), noBase, all.value(3).toLongLong(),
+                        all.value(4).toByteArray());
+        if (!lines) {
             outcome.problems
                 << QStringLiteral("survey %1: its lines do not match their digest").arg(id);
             continue;
         }
         try {
-            importSurveyBytesInto(store, lines, noBase);
+            importSurveyBytesInto(store, *lines, noBase);
         } catch (const ImportFailure &failure) {
             outcome.problems
                 << QStringLiteral("survey %1 does not re-import: %2").arg(id).arg(failure.reason());

@@ -182,6 +182,14 @@ void TestArchive::eachSurveyOnceWithEveryDocument() {
     QVERIFY(inOrder[0] > inOrder[1]);
     QCOMPARE(archive->addDocument(later).ids, inOrder);
 
+    // An instrument downloaded empty gives a document without surveys: it is
+    // archived as such, and no fault of the archive.
+    const QString empty = document(QStringLiteral("empty.VEK"), QByteArray());
+    for (int time = 0; time < 2; ++time) {
+        added = archive->addDocument(empty);
+        QCOMPARE(added.newSurveys + added.knownSurveys, 0);
+    }
+
     const std::vector<SearchHit> hits = archive->search({});
     QCOMPARE(hits.size(), size_t(4));
     QCOMPARE(hits[0].reference, QStringLiteral("NEW"));
@@ -194,7 +202,7 @@ void TestArchive::eachSurveyOnceWithEveryDocument() {
     const CheckOutcome checked = archive->check();
     QCOMPARE(checked.problems, QStringList());
     QCOMPARE(checked.surveys, qint64(4));
-    QCOMPARE(checked.documents, qint64(3));
+    QCOMPARE(checked.documents, qint64(4));
 }
 
 void TestArchive::referenceFragments() {
