@@ -7,6 +7,7 @@
 // Run by hand: build/bench/kalvo/bench_graphs_report [VALUES_PER_SENSOR]
 
 #include "../../tests/reportui/modalsteps.h"
+#include "../../tests/reportui/reportuifixture.h"
 #include "common/ui/scriptedplatform.h"
 #include "kalvo/graphs/graphsgui.h"
 #include "kalvo/mainwindow/kalvoforms.h"
@@ -59,30 +60,6 @@ double peakMegabytes() {
     return -1;
 }
 
-// A tank test form that passes its checks.
-void fillForm(TForm4 &form) {
-    form.ComboBoxTank->setCurrentIndex(0);
-    if (form.ComboBoxOperator->currentIndex() < 0)
-        form.ComboBoxOperator->setCurrentIndex(0);
-    form.EditTankowner->setText(QStringLiteral("Garage Central"));
-    form.EditAddress->setText(QStringLiteral("1 Main Street"));
-    form.EditZipcode->setText(QStringLiteral("8200"));
-    form.EditCity->setText(QStringLiteral("Aarhus N"));
-    form.EditProductLvl->setText(QStringLiteral("1.2"));
-    form.EditWaterLvl->setText(QStringLiteral("3"));
-    form.EditDepressionType->setText(QStringLiteral("150"));
-    form.CheckBoxWaterNo->setChecked(true);
-    form.CheckBoxDepressedYes->setChecked(true);
-    form.ComboBoxNature->setCurrentIndex(0);
-    form.ComboBoxSituation->setCurrentIndex(1);
-    form.EditCapacite->setText(QStringLiteral("30000"));
-    form.ComboBoxType->setCurrentIndex(1);
-    form.CheckBoxCleanBeforeNo->setChecked(true);
-    form.ComboBoxStock->setCurrentIndex(6);
-    form.ComboBoxResult->setCurrentIndex(0);
-    form.EditSignataire->setText(QStringLiteral("A. Berg"));
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -132,7 +109,7 @@ int main(int argc, char *argv[]) {
     steps.when([] { return static_cast<QWidget *>(Form3); }, [] { Form3->ButtonPdf->click(); });
     steps.when([] { return static_cast<QWidget *>(Form4.data()); },
                [] {
-                   fillForm(*Form4);
+                   reportui::fillValidForm(*Form4);
                    Form4->ButtonOk->click();
                });
     steps.when([] { return static_cast<QWidget *>(Form6); },

@@ -89,7 +89,7 @@ GetDataOutcome RunGetData(GetDataRequest &request) {
     // adapter's stable name reaches the node it has now.
     const ResolvedPort port = resolveSerialName(
         request.device.isEmpty() ? ComPortDevice(request.portIndex) : request.device);
-    session.device = port.unplugged ? port.stored : port.node;
+    session.device = port.openPath();
     session.unpluggedAdapter = port.unplugged ? port.stored : QString();
     session.language = language;
     session.imageFile = QDir(folder).filePath(QStringLiteral("SONVAR.bin"));

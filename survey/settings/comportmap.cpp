@@ -61,8 +61,7 @@ std::unique_ptr<SerialPort> OpenPort(int portIndex, long baudRate, char parity, 
     // A stored adapter name reaches the node the adapter has now; an absent
     // adapter's name is tried as it is and is not found.
     const ResolvedPort target = resolveSerialName(ComPortDevice(portIndex));
-    auto port = OpenPortDevice(target.unplugged ? target.stored : target.node, baudRate, parity,
-                               dataBits, stopBits);
+    auto port = OpenPortDevice(target.openPath(), baudRate, parity, dataBits, stopBits);
     port->portIndex = portIndex;
     return port;
 }

@@ -62,6 +62,10 @@ struct ResolvedPort {
     bool unplugged = false; // an adapter's stable name whose adapter is absent
     // The port present with that name, when there is one.
     std::optional<SerialAdapter> adapter;
+
+    // The path an open tries: the node, or for an absent adapter its stored
+    // name, which is not found.
+    QString openPath() const { return unplugged ? stored : node; }
 };
 // Finds the port behind `name` among `present` (by stable name, node or any
 // of its links). A name that reaches no present port stays a path to open as
