@@ -3,13 +3,14 @@
 #include "kalvo/archive/archivelog.h"
 #include "kalvo/archive/archiveschema.h"
 #include "kalvo/archive/archivetext.h"
+#include "kalvo/archive/linescompressor.h"
+#include "kalvo/archive/sha256.h"
 #include "kalvo/store/hardware.h"
 #include "kalvo/store/importfailure.h"
 #include "kalvo/store/survey.h"
 #include "kalvo/store/surveyimport.h"
 #include "kalvo/store/tmd.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -86,16 +87,19 @@ QString sqlReason(const QSqlError &error) {
 }
 
 QByteArray sha256Hex(const QByteArray &bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return Sha256::hash(bytes).toHex();
 }
 
 // A survey's identity: its lines byte for byte, and whether they are read
 // without base lines (the same bytes mean another survey then).
-QByteArray surveyDigest(const QByteArray &lines, bool noBase) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+QByteArray surveyDigest(QByteArrayView lines, bool noBase, Sha256 &hash) {
     hash.addData(QByteArrayView(noBase ? "T" : "V", 1));
     hash.addData(lines);
     return hash.result();
+}
+QByteArray surveyDigest(QByteArrayView lines, bool noBase) {
+    Sha256 hash;
+    return surveyDigest(lines, noBase, hash);
 }
 
 // A survey's stored lines, uncompressed, when they are what was stored: their
@@ -392,10 +396,13 @@ public:
     SurveyPreparation(const QByteArray &bytes, const std::vector<SurveyBlockSpan> &blocks,
                       bool noBase)
         : m_prepared(blocks.size()), m_thread([this, &bytes, &blocks, noBase] {
+              Sha256 hash;
+              LinesCompressor compressor;
               for (size_t i = 0; i < m_prepared.size() && !m_stop; ++i) {
-                  const QByteArray lines =
-                      bytes.mid(blocks[i].begin, blocks[i].end - blocks[i].begin);
-                  m_prepared[i] = {surveyDigest(lines, noBase), qCompress(lines, 1), lines.size()};
+                  const QByteArrayView lines(bytes.constData() + blocks[i].begin,
+                                             blocks[i].end - blocks[i].begin);
+                  m_prepared[i] = {surveyDigest(lines, noBase, hash), compressor.compress(lines),
+                                   lines.size()};
                   std::lock_guard lock(m_lock);
                   m_ready = i + 1;
                   m_readyChanged.notify_one();
