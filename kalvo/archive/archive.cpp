@@ -3,6 +3,7 @@
 #include "kalvo/archive/archivelog.h"
 #include "kalvo/archive/archiveschema.h"
 #include "kalvo/archive/archivetext.h"
+#include "kalvo/archive/documentrows.h"
 #include "kalvo/archive/linescompressor.h"
 #include "kalvo/archive/sha256.h"
 #include "kalvo/store/hardware.h"
@@ -505,6 +506,141 @@ AddOutcome Archive::addDocument(const QString &path) {
     }
 }
 
+namespace {
+
+// A document's rows through Qt SQL: any database.
+class QtDocumentRows : public DocumentRows {
+public:
+    explicit QtDocumentRows(const ArchiveConnection &c)
+        : m_c(c),
+          m_insertReference(c.prepare(QStringLiteral(
+              "INSERT INTO reference (text, folded) VALUES (?, ?) ON CONFLICT (text) DO NOTHING "
+              "RETURNING id"))),
+          m_findReference(c.prepare(QStringLiteral("SELECT id FROM reference WHERE text = ?"))),
+          m_insertSurvey(c.prepare(QStringLiteral(
+              "INSERT INTO survey (digest, no_base, lines, line_bytes, survey_time, date_text, "
+              "reference_id, pressure, black_base, red_base, no_black_base, no_red_base, "
+              "serial_switchbox, serial_sonvar, serial_pcb, nb_values) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+              "ON CONFLICT (digest) DO NOTHING RETURNING id"))),
+          m_findSurvey(c.prepare(QStringLiteral("SELECT id FROM survey WHERE digest = ?"))),
+          m_words(c,
+                  QStringLiteral("INSERT INTO reference_word (word, reference_id) VALUES %1 "
+                                 "ON CONFLICT DO NOTHING"),
+                  2),
+          m_links(c,
+                  QStringLiteral(
+                      "INSERT INTO survey_document (document_id, position, survey_id) VALUES %1"),
+                  3) {
+        // A PostgreSQL index follows its table by itself; SQLite's trigram
+        // index is a table of its own.
+        if (c.dialect == SqlDialect::Sqlite)
+            m_trigrams.emplace(
+                c, QStringLiteral("INSERT INTO reference_trigram (rowid, folded) VALUES %1"), 2);
+    }
+
+    qint64 referenceId(const QString &text) override {
+        const auto cached = m_references.constFind(text);
+        if (cached != m_references.cend())
+            return *cached;
+        const QString folded = notNull(foldedText(text));
+        m_insertReference.addBindValue(text);
+        m_insertReference.addBindValue(folded);
+        m_c.run(m_insertReference, "cannot add a reference");
+        qint64 id = 0;
+        if (m_insertReference.next()) {
+            id = m_insertReference.value(0).toLongLong();
+            m_insertReference.finish();
+            for (const QString &word : foldedWords(text))
+                m_words.add({word, id});
+            if (m_trigrams)
+                m_trigrams->add({id, folded});
+        } else {
+            m_insertReference.finish();
+            m_findReference.addBindValue(text);
+            m_c.run(m_findReference, "cannot look up a reference");
+            if (!m_findReference.next())
+                m_c.fail(QStringLiteral("a reference vanished"), m_findReference.lastError());
+            id = m_findReference.value(0).toLongLong();
+            m_findReference.finish();
+        }
+        m_references.insert(text, id);
+        return id;
+    }
+
+    qint64 surveyId(const SurveyRow &row, bool *added) override {
+        QSqlQuery &insert = m_insertSurvey;
+        insert.addBindValue(row.digest);
+        insert.addBindValue(row.noBase ? 1 : 0);
+        insert.addBindValue(row.compressed);
+        insert.addBindValue(row.lineBytes);
+        insert.addBindValue(row.surveyTime);
+        insert.addBindValue(row.dateText);
+        insert.addBindValue(row.referenceId);
+        insert.addBindValue(row.pressure);
+        insert.addBindValue(row.blackBase);
+        insert.addBindValue(row.redBase);
+        insert.addBindValue(row.noBlackBase ? 1 : 0);
+        insert.addBindValue(row.noRedBase ? 1 : 0);
+        insert.addBindValue(row.serialSwitchBox);
+        insert.addBindValue(row.serialSonvar);
+        insert.addBindValue(row.serialPcb);
+        insert.addBindValue(row.values);
+        m_c.run(insert, "cannot add a survey");
+        *added = insert.next();
+        qint64 id = 0;
+        if (*added) {
+            id = insert.value(0).toLongLong();
+        } else {
+            m_findSurvey.addBindValue(row.digest);
+            m_c.run(m_findSurvey, "cannot look up a survey");
+            if (!m_findSurvey.next())
+                m_c.fail(QStringLiteral("a survey vanished"), m_findSurvey.lastError());
+            id = m_findSurvey.value(0).toLongLong();
+            m_findSurvey.finish();
+        }
+        insert.finish();
+        return id;
+    }
+
+    void link(qint64 document, qint64 position, qint64 survey) override {
+        m_links.add({document, position, survey});
+    }
+
+    void flush() override {
+        m_links.flush();
+        m_words.flush();
+        if (m_trigrams)
+            m_trigrams->flush();
+    }
+
+private:
+    const ArchiveConnection &m_c;
+    QSqlQuery m_insertReference;
+    QSqlQuery m_findReference;
+    QSqlQuery m_insertSurvey;
+    QSqlQuery m_findSurvey;
+    MultiRowInsert m_words;
+    MultiRowInsert m_links;
+    std::optional<MultiRowInsert> m_trigrams;
+    QHash<QString, qint64> m_references;
+};
+
+// SQLite's own interface where the connection is SQLite's (Debian's Qt
+// driver uses the system's libsqlite3, the library linked here); Qt SQL
+// otherwise.
+std::unique_ptr<DocumentRows> documentRows(const ArchiveConnection &c) {
+    if (c.dialect == SqlDialect::Sqlite) {
+        const QVariant handle = c.db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            if (sqlite3 *database = *static_cast<sqlite3 *const *>(handle.constData()))
+                return sqliteDocumentRows(database, c.archiveName);
+    }
+    return std::make_unique<QtDocumentRows>(c);
+}
+
+} // namespace
+
 AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info,
                                   const QByteArray &documentSha, bool noBase, const TMD &store,
                                   SurveyPreparation &prepared, const QElapsedTimer &clock) {
@@ -529,106 +665,36 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
     const qint64 documentId = insertDocument.value(0).toLongLong();
     insertDocument.finish();
 
-    QSqlQuery findSurvey = c.prepare(QStringLiteral("SELECT id FROM survey WHERE digest = ?"));
-    QSqlQuery insertSurvey = c.prepare(QStringLiteral(
-        "INSERT INTO survey (digest, no_base, lines, line_bytes, survey_time, date_text, "
-        "reference_id, pressure, black_base, red_base, no_black_base, no_red_base, "
-        "serial_switchbox, serial_sonvar, serial_pcb, nb_values) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (digest) DO NOTHING RETURNING id"));
-    MultiRowInsert link(c,
-                        QStringLiteral("INSERT INTO survey_document (document_id, position, "
-                                       "survey_id) VALUES %1"),
-                        3);
-    QSqlQuery findReference = c.prepare(QStringLiteral("SELECT id FROM reference WHERE text = ?"));
-    QSqlQuery insertReference = c.prepare(QStringLiteral(
-        "INSERT INTO reference (text, folded) VALUES (?, ?) ON CONFLICT (text) DO NOTHING "
-        "RETURNING id"));
-    MultiRowInsert insertReferenceWords(c,
-                                        QStringLiteral("INSERT INTO reference_word (word, "
-                                                       "reference_id) VALUES %1 ON CONFLICT DO "
-                                                       "NOTHING"),
-                                        2);
-    // New references' trigrams, indexed many at a time (SQLite only: a
-    // PostgreSQL index follows its table by itself).
-    std::optional<MultiRowInsert> insertTrigrams;
-    if (c.dialect == SqlDialect::Sqlite)
-        insertTrigrams.emplace(
-            c, QStringLiteral("INSERT INTO reference_trigram (rowid, folded) VALUES %1"), 2);
-
-    QHash<QString, qint64> referenceIds;
-    auto referenceId = [&](const QString &reference) -> qint64 {
-        const auto cached = referenceIds.constFind(reference);
-        if (cached != referenceIds.cend())
-            return *cached;
-        const QString folded = foldedText(reference);
-        insertReference.addBindValue(notNull(reference));
-        insertReference.addBindValue(notNull(folded));
-        c.run(insertReference, "cannot add a reference");
-        qint64 id = 0;
-        if (insertReference.next()) {
-            id = insertReference.value(0).toLongLong();
-            insertReference.finish();
-            for (const QString &word : foldedWords(reference))
-                insertReferenceWords.add({word, id});
-            if (insertTrigrams)
-                insertTrigrams->add({id, notNull(folded)});
-        } else {
-            insertReference.finish();
-            findReference.addBindValue(notNull(reference));
-            c.run(findReference, "cannot look up a reference");
-            if (!findReference.next())
-                c.fail(QStringLiteral("a reference vanished"), findReference.lastError());
-            id = findReference.value(0).toLongLong();
-            findReference.finish();
-        }
-        referenceIds.insert(reference, id);
-        return id;
-    };
-
+    const std::unique_ptr<DocumentRows> rows = documentRows(c);
     const auto &surveys = store.surveyList();
     for (size_t i = 0; i < surveys.size() && i < prepared.size(); ++i) {
         const Survey &survey = *surveys[i];
         const Hardware &hardware = store.hardwareById(survey.hardwareId());
         const PreparedSurvey &ready = prepared.at(i);
-        insertSurvey.addBindValue(ready.digest);
-        insertSurvey.addBindValue(noBase ? 1 : 0);
-        insertSurvey.addBindValue(ready.compressed);
-        insertSurvey.addBindValue(ready.lineBytes);
-        insertSurvey.addBindValue(isoSurveyTime(survey.surveyDate()));
-        insertSurvey.addBindValue(notNull(survey.surveyDate()));
-        insertSurvey.addBindValue(referenceId(survey.reference()));
-        insertSurvey.addBindValue(survey.pressure());
-        insertSurvey.addBindValue(survey.blackValue());
-        insertSurvey.addBindValue(survey.redValue());
-        insertSurvey.addBindValue(survey.noBlackBase() ? 1 : 0);
-        insertSurvey.addBindValue(survey.noRedBase() ? 1 : 0);
-        insertSurvey.addBindValue(qint64(hardware.serialSwitchBox()));
-        insertSurvey.addBindValue(qint64(hardware.serialNbVEK()));
-        insertSurvey.addBindValue(qint64(hardware.serialNbPCB()));
-        insertSurvey.addBindValue(int(survey.dataList().size()));
-        c.run(insertSurvey, "cannot add a survey");
-        qint64 surveyId = 0;
-        if (insertSurvey.next()) {
-            surveyId = insertSurvey.value(0).toLongLong();
-            ++outcome.newSurveys;
-        } else {
-            findSurvey.addBindValue(ready.digest);
-            c.run(findSurvey, "cannot look up a survey");
-            if (!findSurvey.next())
-                c.fail(QStringLiteral("a survey vanished"), findSurvey.lastError());
-            surveyId = findSurvey.value(0).toLongLong();
-            findSurvey.finish();
-            ++outcome.knownSurveys;
-        }
-        insertSurvey.finish();
-        link.add({documentId, qint64(i), surveyId});
+        SurveyRow row;
+        row.digest = ready.digest;
+        row.noBase = noBase;
+        row.compressed = ready.compressed;
+        row.lineBytes = ready.lineBytes;
+        row.surveyTime = isoSurveyTime(survey.surveyDate());
+        row.dateText = notNull(survey.surveyDate());
+        row.referenceId = rows->referenceId(notNull(survey.reference()));
+        row.pressure = survey.pressure();
+        row.blackBase = survey.blackValue();
+        row.redBase = survey.redValue();
+        row.noBlackBase = survey.noBlackBase();
+        row.noRedBase = survey.noRedBase();
+        row.serialSwitchBox = qint64(hardware.serialSwitchBox());
+        row.serialSonvar = qint64(hardware.serialNbVEK());
+        row.serialPcb = qint64(hardware.serialNbPCB());
+        row.values = int(survey.dataList().size());
+        bool added = false;
+        const qint64 surveyId = rows->surveyId(row, &added);
+        ++(added ? outcome.newSurveys : outcome.knownSurveys);
+        rows->link(documentId, qint64(i), surveyId);
         outcome.ids.push_back(surveyId);
     }
-    link.flush();
-    insertReferenceWords.flush();
-    if (insertTrigrams)
-        insertTrigrams->flush();
+    rows->flush();
     transaction.commit();
     qCInfo(lcKalvoArchive).noquote()
         << "archive" << c.archiveName << "added" << QDir::toNativeSeparators(absolute) << ":"

@@ -17,6 +17,9 @@ QStringList firstVersion(SqlDialect dialect) {
     // Prefix ranges over words compare code points, whatever the server's
     // collation.
     const QString word = sqlite ? QStringLiteral("TEXT") : QStringLiteral("TEXT COLLATE \"C\"");
+    // SQLite: a table that is its key, stored once instead of as rows and an
+    // index of them.
+    const QString keyOnly = sqlite ? QStringLiteral(" WITHOUT ROWID") : QString();
     QStringList statements = {
         QStringLiteral("CREATE TABLE reference (id %1, text TEXT NOT NULL UNIQUE, "
                        "folded TEXT NOT NULL)")
@@ -50,8 +53,8 @@ QStringList firstVersion(SqlDialect dialect) {
                        "document_id %1 NOT NULL REFERENCES document(id), "
                        "position INTEGER NOT NULL, "
                        "survey_id %1 NOT NULL REFERENCES survey(id), "
-                       "PRIMARY KEY (document_id, position))")
-            .arg(integer),
+                       "PRIMARY KEY (document_id, position))%2")
+            .arg(integer, keyOnly),
         QStringLiteral("CREATE INDEX survey_document_by_survey ON survey_document (survey_id)"),
         QStringLiteral("CREATE TABLE report (id %1, "
                        "survey_id %2 NOT NULL REFERENCES survey(id), "
@@ -63,12 +66,12 @@ QStringList firstVersion(SqlDialect dialect) {
         QStringLiteral("CREATE INDEX report_by_survey ON report (survey_id)"),
         QStringLiteral("CREATE TABLE reference_word (word %1 NOT NULL, "
                        "reference_id %2 NOT NULL REFERENCES reference(id), "
-                       "PRIMARY KEY (word, reference_id))")
-            .arg(word, integer),
+                       "PRIMARY KEY (word, reference_id))%3")
+            .arg(word, integer, keyOnly),
         QStringLiteral("CREATE TABLE report_word (word %1 NOT NULL, "
                        "survey_id %2 NOT NULL REFERENCES survey(id), "
-                       "PRIMARY KEY (word, survey_id))")
-            .arg(word, integer),
+                       "PRIMARY KEY (word, survey_id))%3")
+            .arg(word, integer, keyOnly),
     };
     if (sqlite) {
         // Fragments of three letters or more are found through their

@@ -1,0 +1,49 @@
+#pragma once
+// The rows a document adds to the archive, written through Qt SQL on any
+// database, or straight through SQLite's own interface on an SQLite archive,
+// where Qt's binding of each value costs more than SQLite's whole insert.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+// One survey's row, as the survey table holds it.
+struct SurveyRow {
+    QByteArray digest;
+    bool noBase = false;
+    QByteArray compressed;
+    qint64 lineBytes = 0;
+    QString surveyTime; // ISO, or empty
+    QString dateText;
+    qint64 referenceId = 0;
+    int pressure = 0;
+    double blackBase = 0;
+    double redBase = 0;
+    bool noBlackBase = false;
+    bool noRedBase = false;
+    qint64 serialSwitchBox = 0;
+    qint64 serialSonvar = 0;
+    qint64 serialPcb = 0;
+    int values = 0;
+};
+
+class DocumentRows {
+public:
+    virtual ~DocumentRows() = default;
+    // The id of the reference `text` (never null), added with its words and
+    // its trigrams when the archive lacks it.
+    virtual qint64 referenceId(const QString &text) = 0;
+    // The id of the survey of `row`'s digest; `added` says whether this call
+    // stored it.
+    virtual qint64 surveyId(const SurveyRow &row, bool *added) = 0;
+    // Survey `survey` is the document's `position`th.
+    virtual void link(qint64 document, qint64 position, qint64 survey) = 0;
+    // Writes what is still gathered.
+    virtual void flush() = 0;
+};
+
+// Rows written through SQLite's interface on `database`, the connection of an
+// open write transaction; a failure throws ArchiveError naming `archiveName`.
+std::unique_ptr<DocumentRows> sqliteDocumentRows(sqlite3 *database, const QString &archiveName);
