@@ -76,10 +76,11 @@ int search(const QString &url, int runs) {
         SearchQuery query;
     };
     std::vector<Case> cases;
-    auto add = [&cases](const char *name, QString reference, QString words) {
+    auto add = [&cases](const char *name, QString reference, QString words, QString text = {}) {
         SearchQuery query;
         query.reference = std::move(reference);
         query.words = std::move(words);
+        query.text = std::move(text);
         query.limit = 100;
         cases.push_back({name, query});
     };
@@ -92,6 +93,12 @@ int search(const QString &url, int runs) {
     add("words 'gar nord'", {}, QStringLiteral("gar nord"));
     add("words 'petroleum customer 17'", {}, QStringLiteral("petroleum customer 17"));
     add("words 'scierie lac 12'", {}, QStringLiteral("scierie lac 12"));
+    add("words 'cuve' (every survey)", {}, QStringLiteral("cuve"));
+    add("words 'tight nord'", {}, QStringLiteral("tight nord"));
+    add("words 'customer 5 lac'", {}, QStringLiteral("customer 5 lac"));
+    add("words 'tight zzz' (none)", {}, QStringLiteral("tight zzz"));
+    add("window 'gar nord'", {}, {}, QStringLiteral("gar nord"));
+    add("window 'petroleum 17'", {}, {}, QStringLiteral("petroleum 17"));
     std::printf("%-32s %8s %8s %8s %6s\n", "search (first 100)", "min ms", "median", "max", "hits");
     bool allFast = true;
     for (const Case &each : cases) {

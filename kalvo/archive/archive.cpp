@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -116,6 +117,11 @@ std::optional<QByteArray> intactLines(const QByteArray &compressed, bool noBase,
 // A text for a NOT NULL column: Qt binds a null QString as NULL.
 QString notNull(const QString &text) {
     return text.isNull() ? QLatin1String("") : text;
+}
+
+// "?,?,?" for `count` values.
+QString placeholders(qsizetype count) {
+    return QStringList(count, QStringLiteral("?")).join(QLatin1Char(','));
 }
 
 // The smallest text above every text that starts with `prefix`: the upper end
@@ -723,6 +729,10 @@ qint64 Archive::addReport(const ReportRecord &report) {
         c.fail(QStringLiteral("cannot add the report"), insert.lastError());
     const qint64 id = insert.value(0).toLongLong();
     insert.finish();
+    QSqlQuery counted =
+        c.prepare(QStringLiteral("UPDATE survey SET reports = reports + 1 WHERE id = ?"));
+    counted.addBindValue(report.surveyId);
+    c.run(counted, "cannot count the report");
     QSqlQuery word = c.prepare(QStringLiteral(
         "INSERT INTO report_word (word, survey_id) VALUES (?, ?) ON CONFLICT DO NOTHING"));
     const QString fields =
@@ -741,39 +751,133 @@ qint64 Archive::addReport(const ReportRecord &report) {
     return id;
 }
 
-// The word of `words` that begins words of the fewest surveys, when some
-// word does so for fewer than a few thousand; counted no further than that.
-std::optional<QString> rarestWord(const ArchiveConnection &c, const QStringList &words) {
-    constexpr int kFew = 4000;
-    std::optional<QString> rarest;
-    qint64 fewest = kFew;
-    for (const QString &word : words) {
-        QSqlQuery count = c.prepare(
-            QStringLiteral(
-                "SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM survey s WHERE s.reference_id IN "
-                "(SELECT reference_id FROM reference_word WHERE word >= ? AND word < ?) LIMIT %1) "
-                "few1) + (SELECT COUNT(*) FROM (SELECT 1 FROM report_word WHERE word >= ? AND "
-                "word < ? LIMIT %1) few2)")
-                .arg(kFew));
-        count.addBindValue(word);
-        count.addBindValue(prefixEnd(word));
-        count.addBindValue(word);
-        count.addBindValue(prefixEnd(word));
-        c.run(count, "cannot count a word's surveys");
-        const qint64 surveys = count.next() ? count.value(0).toLongLong() : kFew;
-        if (surveys < fewest) {
-            fewest = surveys;
-            rarest = word;
+namespace {
+
+// What one word of a search matches: the references with a word it begins
+// (listed when they are few) and how many surveys' report forms hold one.
+struct WordMatch {
+    QString word;
+    QString end;                            // of the word's prefix range
+    std::optional<QSet<qint64>> references; // nothing when there are many
+    bool noReference = false;
+    qint64 reportSurveys = 0; // counted no further than kCounted
+};
+
+constexpr int kFewReferences = 500;
+constexpr int kCounted = 4000;
+
+WordMatch matchWord(const ArchiveConnection &c, const QString &word) {
+    WordMatch match{word, prefixEnd(word), std::nullopt, false, 0};
+    QSqlQuery references =
+        c.prepare(QStringLiteral("SELECT reference_id FROM reference_word WHERE word >= ? AND "
+                                 "word < ? LIMIT %1")
+                      .arg(kFewReferences + 1));
+    references.addBindValue(match.word);
+    references.addBindValue(match.end);
+    c.run(references, "cannot search the words");
+    QSet<qint64> ids;
+    while (references.next())
+        ids.insert(references.value(0).toLongLong());
+    references.finish();
+    match.noReference = ids.isEmpty();
+    if (ids.size() <= kFewReferences)
+        match.references = std::move(ids);
+    QSqlQuery reports = c.prepare(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM report_word "
+                                                 "WHERE word >= ? AND word < ? LIMIT %1) few")
+                                      .arg(kCounted + 1));
+    reports.addBindValue(match.word);
+    reports.addBindValue(match.end);
+    c.run(reports, "cannot search the words");
+    match.reportSurveys = reports.next() ? reports.value(0).toLongLong() : kCounted + 1;
+    return match;
+}
+
+std::vector<WordMatch> matchWords(const ArchiveConnection &c, const QString &text) {
+    std::vector<WordMatch> matches;
+    for (const QString &word : foldedWords(text))
+        matches.push_back(matchWord(c, word));
+    return matches;
+}
+
+// The surveys whose reference holds every word: the references named one by
+// one when few (read through the reference index), else left to the
+// database's plan.
+QString referenceWordsCondition(const ArchiveConnection &c, const std::vector<WordMatch> &words,
+                                QVariantList &bound) {
+    std::optional<QSet<qint64>> few;
+    QStringList many;
+    QVariantList manyBound;
+    for (const WordMatch &word : words) {
+        if (word.noReference)
+            return QStringLiteral("1 = 0");
+        if (word.references) {
+            if (few)
+                few->intersect(*word.references);
+            else
+                few = word.references;
+        } else {
+            many << QStringLiteral("SELECT reference_id FROM reference_word WHERE word >= ? AND "
+                                   "word < ?");
+            manyBound << word.word << word.end;
         }
     }
-    return rarest;
+    if (!few) {
+        bound += manyBound;
+        return QStringLiteral("s.reference_id IN (%1)")
+            .arg(many.join(QStringLiteral(" INTERSECT ")));
+    }
+    QList<qint64> ids(few->cbegin(), few->cend());
+    // The words of many references keep those of the few that hold them.
+    for (qsizetype i = 0; i < many.size() && !ids.isEmpty(); ++i) {
+        QSqlQuery holding = c.prepare(
+            many[i] + QStringLiteral(" AND reference_id IN (%1)").arg(placeholders(ids.size())));
+        holding.addBindValue(manyBound[2 * i]);
+        holding.addBindValue(manyBound[2 * i + 1]);
+        for (const qint64 id : std::as_const(ids))
+            holding.addBindValue(id);
+        c.run(holding, "cannot search the words");
+        QList<qint64> kept;
+        while (holding.next())
+            kept << holding.value(0).toLongLong();
+        ids = kept;
+    }
+    if (ids.isEmpty())
+        return QStringLiteral("1 = 0");
+    std::sort(ids.begin(), ids.end());
+    for (const qint64 id : std::as_const(ids))
+        bound << id;
+    return QStringLiteral("s.reference_id IN (%1)").arg(placeholders(ids.size()));
 }
+
+// The surveys where every word begins a word of the reference or of one of
+// the survey's report forms.
+QString everyWordCondition(const std::vector<WordMatch> &words, QVariantList &bound) {
+    for (const WordMatch &word : words)
+        if (word.noReference && word.reportSurveys == 0)
+            return QStringLiteral("1 = 0");
+    QStringList each;
+    for (const WordMatch &word : words) {
+        QStringList either;
+        if (!word.noReference) {
+            either << QStringLiteral("s.reference_id IN (SELECT reference_id FROM reference_word "
+                                     "WHERE word >= ? AND word < ?)");
+            bound << word.word << word.end;
+        }
+        if (word.reportSurveys > 0) {
+            either << QStringLiteral("EXISTS (SELECT 1 FROM report_word rw WHERE rw.survey_id = "
+                                     "s.id AND rw.word >= ? AND rw.word < ?)");
+            bound << word.word << word.end;
+        }
+        each << QLatin1Char('(') + either.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    return each.join(QStringLiteral(" AND "));
+}
+
+} // namespace
 
 std::vector<SearchHit> Archive::search(const SearchQuery &query) {
     const ArchiveConnection &c = *m_connection;
     const bool sqlite = c.dialect == SqlDialect::Sqlite;
-    QStringList conditions;
-    QVariantList values;
 
     // The surveys whose reference holds `text`, letter case ignored.
     auto fragmentCondition = [&](const QString &text, QVariantList &bound) {
@@ -821,74 +925,122 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
         return QStringLiteral("s.reference_id IN (%1)")
             .arg(QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     };
-    // The surveys where every word of `text` begins a word of the reference
-    // or of one of its reports' forms.
-    auto wordsCondition = [&](const QString &text, QVariantList &bound) {
-        QStringList each;
-        for (const QString &word : foldedWords(text)) {
-            each << QStringLiteral(
-                "(s.reference_id IN (SELECT reference_id FROM reference_word WHERE word >= ? AND "
-                "word < ?) OR s.id IN (SELECT survey_id FROM report_word WHERE word >= ? AND "
-                "word < ?))");
-            bound << word << prefixEnd(word) << word << prefixEnd(word);
-        }
-        return each.join(QStringLiteral(" AND "));
+    // A condition with its values, for one branch or both.
+    struct Condition {
+        QString text;
+        QVariantList values;
     };
-    if (!query.reference.trimmed().isEmpty())
-        conditions << fragmentCondition(query.reference.trimmed(), values);
-    if (!foldedWords(query.words).isEmpty())
-        conditions << wordsCondition(query.words, values);
-    if (!query.text.trimmed().isEmpty()) {
-        QString either = QLatin1Char('(') + fragmentCondition(query.text.trimmed(), values);
-        if (!foldedWords(query.text).isEmpty())
-            either +=
-                QStringLiteral(" OR (") + wordsCondition(query.text, values) + QLatin1Char(')');
-        conditions << either + QLatin1Char(')');
+    // Conditions on the survey's own fields and on its reference: the same
+    // in both branches below.
+    std::vector<Condition> common;
+    if (!query.reference.trimmed().isEmpty()) {
+        Condition fragment;
+        fragment.text = fragmentCondition(query.reference.trimmed(), fragment.values);
+        common.push_back(std::move(fragment));
     }
-    if (query.from) {
-        conditions << QStringLiteral("s.survey_time >= ?");
-        values << query.from->toString(Qt::ISODate);
-    }
-    if (query.to) {
-        conditions << QStringLiteral("s.survey_time < ?");
-        values << query.to->addDays(1).toString(Qt::ISODate);
-    }
+    if (query.from)
+        common.push_back(
+            {QStringLiteral("s.survey_time >= ?"), {query.from->toString(Qt::ISODate)}});
+    if (query.to)
+        common.push_back(
+            {QStringLiteral("s.survey_time < ?"), {query.to->addDays(1).toString(Qt::ISODate)}});
     if (query.from || query.to)
-        conditions << QStringLiteral("s.survey_time <> ''");
-    if (query.instrument) {
-        conditions << QStringLiteral("s.serial_sonvar = ?");
-        values << *query.instrument;
-    }
-    // A word of few surveys is where the search starts: their handful is
-    // checked against the rest, instead of every survey from the newest on
-    // until enough match (which reads them all when the words are rare
-    // together).
-    QString from = QStringLiteral("survey s");
-    QVariantList seedValues;
-    if (const std::optional<QString> seed = rarestWord(c, foldedWords(query.words))) {
-        from =
-            QStringLiteral(
-                "(SELECT s2.id AS id FROM survey s2 WHERE s2.reference_id IN (SELECT reference_id "
-                "FROM reference_word WHERE word >= ? AND word < ?) UNION SELECT survey_id FROM "
-                "report_word WHERE word >= ? AND word < ?) seed %1 survey s ON s.id = seed.id")
+        common.push_back({QStringLiteral("s.survey_time <> ''"), {}});
+    if (query.instrument)
+        common.push_back({QStringLiteral("s.serial_sonvar = ?"), {*query.instrument}});
+
+    const std::vector<WordMatch> words = matchWords(c, query.words);
+    const QString text = query.text.trimmed();
+    const std::vector<WordMatch> textWords =
+        text.isEmpty() ? std::vector<WordMatch>() : matchWords(c, text);
+    Condition textFragment;
+    if (!text.isEmpty())
+        textFragment.text = fragmentCondition(text, textFragment.values);
+
+    // Words are searched in two branches whose union is the answer: every
+    // survey whose reference holds all the words (through the references,
+    // few of them when the words are rare together), and the surveys with
+    // reports whose words are found in their references or their reports'
+    // forms (through the surveys with reports, newest first). The second is
+    // needed only when some word is in a report's form at all.
+    auto branch = [&](bool throughReports, QVariantList &bound) {
+        QStringList conditions;
+        for (const Condition &condition : common) {
+            conditions << condition.text;
+            bound += condition.values;
+        }
+        if (throughReports)
+            conditions << QStringLiteral("s.reports > 0");
+        auto wordsCondition = [&](const std::vector<WordMatch> &matches) {
+            return throughReports ? everyWordCondition(matches, bound)
+                                  : referenceWordsCondition(c, matches, bound);
+        };
+        if (!words.empty())
+            conditions << wordsCondition(words);
+        if (!text.isEmpty()) {
+            QString either = QLatin1Char('(') + textFragment.text;
+            bound += textFragment.values;
+            if (!textWords.empty())
+                either += QStringLiteral(" OR (") + wordsCondition(textWords) + QLatin1Char(')');
+            conditions << either + QLatin1Char(')');
+        }
+        QString from = QStringLiteral("survey s");
+        if (throughReports) {
+            // Few surveys' reports hold any of the words: those are where to
+            // look (a survey whose reference holds every word is found by the
+            // other branch). Otherwise the surveys with reports, newest first.
+            qint64 inReports = 0;
+            QStringList seeds;
+            QVariantList seedValues;
+            for (const std::vector<WordMatch> *matches : {&words, &textWords})
+                for (const WordMatch &word : *matches) {
+                    inReports += word.reportSurveys;
+                    seeds << QStringLiteral("SELECT survey_id AS id FROM report_word WHERE word "
+                                            ">= ? AND word < ?");
+                    seedValues << word.word << word.end;
+                }
+            if (inReports <= kCounted) {
                 // SQLite keeps a CROSS JOIN's order; PostgreSQL plans it itself.
-                .arg(c.dialect == SqlDialect::Sqlite ? QLatin1String("CROSS JOIN")
-                                                     : QLatin1String("JOIN"));
-        seedValues << *seed << prefixEnd(*seed) << *seed << prefixEnd(*seed);
+                from = QStringLiteral("(%1) seed %2 survey s ON s.id = seed.id")
+                           .arg(seeds.join(QStringLiteral(" UNION ")),
+                                c.dialect == SqlDialect::Sqlite ? QLatin1String("CROSS JOIN")
+                                                                : QLatin1String("JOIN"));
+                bound = seedValues + bound;
+            } else if (c.dialect == SqlDialect::Sqlite) {
+                from = QStringLiteral("survey s INDEXED BY survey_with_reports");
+            }
+        }
+        QString statement =
+            QStringLiteral(
+                "SELECT s.id, s.survey_time, s.date_text, r.text, s.serial_sonvar, s.nb_values "
+                "FROM %1 JOIN reference r ON r.id = s.reference_id")
+                .arg(from);
+        if (!conditions.isEmpty())
+            statement += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        statement += QStringLiteral(" ORDER BY s.survey_time DESC, s.id DESC");
+        if (query.limit >= 0)
+            statement += QStringLiteral(" LIMIT %1").arg(query.limit);
+        return statement;
+    };
+    // Each branch's values in the order of its placeholders.
+    QVariantList values;
+    QString statement = branch(false, values);
+    bool inReports = false;
+    for (const std::vector<WordMatch> *matches : {&words, &textWords})
+        for (const WordMatch &word : *matches)
+            inReports = inReports || word.reportSurveys > 0;
+    if (inReports) {
+        QVariantList reportValues;
+        const QString throughReports = branch(true, reportValues);
+        values += reportValues;
+        statement = QStringLiteral("SELECT * FROM (%1) refs UNION SELECT * FROM (%2) reps "
+                                   "ORDER BY 2 DESC, 1 DESC")
+                        .arg(statement, throughReports);
+        if (query.limit >= 0)
+            statement += QStringLiteral(" LIMIT %1").arg(query.limit);
     }
-    values = seedValues + values;
-    QString statement =
-        QStringLiteral(
-            "SELECT s.id, s.survey_time, s.date_text, r.text, s.serial_sonvar, s.nb_values "
-            "FROM %1 JOIN reference r ON r.id = s.reference_id")
-            .arg(from);
-    if (!conditions.isEmpty())
-        statement += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    statement += QStringLiteral(" ORDER BY s.survey_time DESC, s.id DESC");
-    if (query.limit >= 0)
-        statement += QStringLiteral(" LIMIT %1").arg(query.limit);
     QSqlQuery select = c.prepare(statement);
-    for (const QVariant &value : values)
+    for (const QVariant &value : std::as_const(values))
         select.addBindValue(value);
     c.run(select, "cannot search");
     std::vector<SearchHit> hits;
@@ -990,6 +1142,9 @@ CheckOutcome Archive::check() {
             count("SELECT COUNT(*) FROM survey s WHERE NOT EXISTS "
                   "(SELECT 1 FROM survey_document sd WHERE sd.survey_id = s.id)"))
         outcome.problems << QStringLiteral("%1 surveys come from no document").arg(unlinked);
+    if (const qint64 miscounted = count("SELECT COUNT(*) FROM survey s WHERE s.reports <> "
+                                        "(SELECT COUNT(*) FROM report r WHERE r.survey_id = s.id)"))
+        outcome.problems << QStringLiteral("%1 surveys miscount their reports").arg(miscounted);
     // A document may hold no survey at all (an instrument downloaded empty):
     // that is no fault. Its surveys' places must run 0, 1, 2 ... though.
     if (const qint64 gaps = count("SELECT COUNT(*) FROM (SELECT document_id FROM survey_document "

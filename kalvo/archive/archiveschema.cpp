@@ -38,11 +38,16 @@ QStringList firstVersion(SqlDialect dialect) {
                        "no_black_base INTEGER NOT NULL, no_red_base INTEGER NOT NULL, "
                        "serial_switchbox %3 NOT NULL, serial_sonvar %3 NOT NULL, "
                        "serial_pcb %3 NOT NULL, "
-                       "nb_values INTEGER NOT NULL)")
+                       "nb_values INTEGER NOT NULL, "
+                       "reports INTEGER NOT NULL DEFAULT 0)")
             .arg(id, blob, integer, real),
         QStringLiteral("CREATE INDEX survey_by_time ON survey (survey_time DESC, id DESC)"),
         QStringLiteral("CREATE INDEX survey_by_reference ON survey (reference_id, survey_time)"),
         QStringLiteral("CREATE INDEX survey_by_instrument ON survey (serial_sonvar, survey_time)"),
+        // The surveys with reports, newest first: words found in reports'
+        // forms are looked for among these only.
+        QStringLiteral("CREATE INDEX survey_with_reports ON survey (survey_time DESC, id DESC) "
+                       "WHERE reports > 0"),
         QStringLiteral("CREATE TABLE document (id %1, path TEXT NOT NULL, size %2 NOT NULL, "
                        "modified TEXT NOT NULL, sha256 TEXT NOT NULL, UNIQUE (path, sha256))")
             .arg(id, integer),
@@ -72,6 +77,7 @@ QStringList firstVersion(SqlDialect dialect) {
                        "survey_id %2 NOT NULL REFERENCES survey(id), "
                        "PRIMARY KEY (word, survey_id))%3")
             .arg(word, integer, keyOnly),
+        QStringLiteral("CREATE INDEX report_word_by_survey ON report_word (survey_id, word)"),
     };
     if (sqlite) {
         // Fragments of three letters or more are found through their

@@ -10,7 +10,9 @@
 #include "kalvo/store/surveyimport.h"
 #include "kalvo/store/tmd.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QLocale>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -65,6 +67,8 @@ private slots:
     void referenceFragments();
     void wordsDatesInstrumentAndOrder_data() { backends(); }
     void wordsDatesInstrumentAndOrder();
+    void wordsOfManyReferences_data() { backends(); }
+    void wordsOfManyReferences();
     void storedLinesReadAsTheOriginal_data() { backends(); }
     void storedLinesReadAsTheOriginal();
     void damagedDocumentAddsNothing_data() { backends(); }
@@ -279,10 +283,33 @@ void TestArchive::wordsDatesInstrumentAndOrder() {
         {QStringLiteral("industri odense"), {depot}},
         {QStringLiteral("tight dep"), {depot}},
         {QStringLiteral("tight nord"), {}},
+        {QStringLiteral("tight zzz"), {}},
+        // One word by the reference, the other by the report, or both.
+        {QStringLiteral("garage service"), {nord}},
+        {QStringLiteral("garage"), {sud, nord}},
     };
+    ReportRecord nordReport = report;
+    nordReport.surveyId = nord;
+    nordReport.customer = QStringLiteral("Garage Service");
+    nordReport.city = QStringLiteral("Vejle");
+    nordReport.result = QStringLiteral("Leaking");
+    archive->addReport(nordReport);
     for (const auto &[text, expected] : words) {
         SearchQuery query;
         query.words = text;
+        QCOMPARE(idsOf(archive->search(query)), expected);
+    }
+    // The window's one field: a fragment of the reference, or words.
+    const QList<std::pair<QString, QList<qint64>>> texts = {
+        {QStringLiteral("rage n"), {nord}},
+        {QStringLiteral("odense"), {depot}},
+        {QStringLiteral("service"), {nord, depot}},
+        {QStringLiteral("sud"), {sud}},
+        {QStringLiteral("zzz"), {}},
+    };
+    for (const auto &[text, expected] : texts) {
+        SearchQuery query;
+        query.text = text;
         QCOMPARE(idsOf(archive->search(query)), expected);
     }
     SearchQuery day;
@@ -301,6 +328,40 @@ void TestArchive::wordsDatesInstrumentAndOrder() {
     const std::vector<SearchHit> withReport = archive->search(city);
     QCOMPARE(withReport.size(), size_t(1));
     QCOMPARE(withReport[0].reports, 1);
+}
+
+// Words of hundreds of references: the references are no longer listed one
+// by one, alone or beside a word of few.
+void TestArchive::wordsOfManyReferences() {
+    OPEN_FRESH(archive);
+    constexpr int kSites = 1200;
+    QByteArray bytes;
+    for (int i = 0; i < kSites; ++i)
+        bytes += surveyBlock(
+            {QLocale::c().toString(QDateTime(QDate(2010, 1, 1), QTime(8, 0)).addSecs(i * 60),
+                                   QStringLiteral("ddd MMM dd hh:mm:ss yyyy")),
+             QStringLiteral("Garage %1 %2")
+                 .arg(i)
+                 .arg(i % 2 ? QStringLiteral("Sud") : QStringLiteral("Nord"))});
+    const AddOutcome added = archive->addDocument(document(QStringLiteral("many.VEK"), bytes));
+    QCOMPARE(added.ids.size(), size_t(kSites));
+    auto count = [&](const QString &words, int limit = -1) {
+        SearchQuery query;
+        query.words = words;
+        query.limit = limit;
+        return archive->search(query).size();
+    };
+    QCOMPARE(count(QStringLiteral("garage")), size_t(kSites));
+    QCOMPARE(count(QStringLiteral("garage nord")), size_t(kSites / 2));
+    // 59 and 590 to 599: eleven sites, of which 59, 591, ... 599 are in the south.
+    QCOMPARE(count(QStringLiteral("garage 59")), size_t(11));
+    QCOMPARE(count(QStringLiteral("sud garage 59")), size_t(6));
+    QCOMPARE(count(QStringLiteral("garage zzz")), size_t(0));
+    SearchQuery newest;
+    newest.words = QStringLiteral("nord garage");
+    newest.limit = 3;
+    QCOMPARE(idsOf(archive->search(newest)),
+             (QList<qint64>{added.ids[kSites - 2], added.ids[kSites - 4], added.ids[kSites - 6]}));
 }
 
 void TestArchive::storedLinesReadAsTheOriginal() {
