@@ -300,6 +300,10 @@ std::unique_ptr<Archive> Archive::open(const ArchiveLocation &location) {
         connection->exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     } else {
         connection->exec(QStringLiteral("SET client_min_messages = WARNING"));
+        // The archive's statements are short: compiling one costs more than
+        // it saves, and the estimates of the searches' plans run high enough
+        // for the server to try.
+        connection->exec(QStringLiteral("SET jit = off"));
     }
 
     // The schema: read as it is; created on first use or brought up to date
@@ -851,7 +855,8 @@ QString referenceWordsCondition(const ArchiveConnection &c, const std::vector<Wo
 
 // The surveys where every word begins a word of the reference or of one of
 // the survey's report forms.
-QString everyWordCondition(const std::vector<WordMatch> &words, QVariantList &bound) {
+QString everyWordCondition(const ArchiveConnection &c, const std::vector<WordMatch> &words,
+                           QVariantList &bound) {
     for (const WordMatch &word : words)
         if (word.noReference && word.reportSurveys == 0)
             return QStringLiteral("1 = 0");
@@ -859,8 +864,14 @@ QString everyWordCondition(const std::vector<WordMatch> &words, QVariantList &bo
     for (const WordMatch &word : words) {
         QStringList either;
         if (!word.noReference) {
-            either << QStringLiteral("s.reference_id IN (SELECT reference_id FROM reference_word "
-                                     "WHERE word >= ? AND word < ?)");
+            // SQLite reads a word's references once; PostgreSQL looks them up
+            // survey by survey.
+            either << (c.dialect == SqlDialect::Sqlite
+                           ? QStringLiteral("s.reference_id IN (SELECT reference_id FROM "
+                                            "reference_word WHERE word >= ? AND word < ?)")
+                           : QStringLiteral("EXISTS (SELECT 1 FROM reference_word fw WHERE "
+                                            "fw.reference_id = s.reference_id AND fw.word >= ? "
+                                            "AND fw.word < ?)"));
             bound << word.word << word.end;
         }
         if (word.reportSurveys > 0) {
@@ -963,7 +974,10 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
     // reports whose words are found in their references or their reports'
     // forms (through the surveys with reports, newest first). The second is
     // needed only when some word is in a report's form at all.
-    auto branch = [&](bool throughReports, QVariantList &bound) {
+    // `window`: on PostgreSQL, how many of the newest surveys with reports
+    // the second branch reads (all when negative); `windowed` says whether
+    // it read them so.
+    auto branch = [&](bool throughReports, QVariantList &bound, int window, bool *windowed) {
         QStringList conditions;
         for (const Condition &condition : common) {
             conditions << condition.text;
@@ -972,7 +986,7 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
         if (throughReports)
             conditions << QStringLiteral("s.reports > 0");
         auto wordsCondition = [&](const std::vector<WordMatch> &matches) {
-            return throughReports ? everyWordCondition(matches, bound)
+            return throughReports ? everyWordCondition(c, matches, bound)
                                   : referenceWordsCondition(c, matches, bound);
         };
         if (!words.empty())
@@ -1008,13 +1022,24 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
                 bound = seedValues + bound;
             } else if (c.dialect == SqlDialect::Sqlite) {
                 from = QStringLiteral("survey s INDEXED BY survey_with_reports");
+            } else {
+                // A limit of its own keeps PostgreSQL reading the newest
+                // surveys with reports through their index instead of
+                // sorting them all; the caller widens it when it was short.
+                from = QStringLiteral(
+                           "(SELECT id, survey_time, date_text, reference_id, serial_sonvar, "
+                           "nb_values, reports FROM survey WHERE reports > 0 ORDER BY "
+                           "survey_time DESC, id DESC %1) s")
+                           .arg(window < 0 ? QStringLiteral("OFFSET 0")
+                                           : QStringLiteral("LIMIT %1").arg(window));
+                *windowed = window >= 0;
             }
         }
         QString statement =
             QStringLiteral(
-                "SELECT s.id, s.survey_time, s.date_text, r.text, s.serial_sonvar, s.nb_values "
-                "FROM %1 JOIN reference r ON r.id = s.reference_id")
-                .arg(from);
+                "SELECT s.id, s.survey_time, s.date_text, r.text, s.serial_sonvar, s.nb_values, "
+                "%2 AS branch FROM %1 JOIN reference r ON r.id = s.reference_id")
+                .arg(from, throughReports ? QLatin1String("1") : QLatin1String("0"));
         if (!conditions.isEmpty())
             statement += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         statement += QStringLiteral(" ORDER BY s.survey_time DESC, s.id DESC");
@@ -1022,42 +1047,65 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
             statement += QStringLiteral(" LIMIT %1").arg(query.limit);
         return statement;
     };
-    // Each branch's values in the order of its placeholders.
-    QVariantList values;
-    QString statement = branch(false, values);
     bool inReports = false;
     for (const std::vector<WordMatch> *matches : {&words, &textWords})
         for (const WordMatch &word : *matches)
             inReports = inReports || word.reportSurveys > 0;
-    if (inReports) {
-        QVariantList reportValues;
-        const QString throughReports = branch(true, reportValues);
-        values += reportValues;
-        statement = QStringLiteral("SELECT * FROM (%1) refs UNION SELECT * FROM (%2) reps "
-                                   "ORDER BY 2 DESC, 1 DESC")
-                        .arg(statement, throughReports);
-        if (query.limit >= 0)
-            statement += QStringLiteral(" LIMIT %1").arg(query.limit);
-    }
-    QSqlQuery select = c.prepare(statement);
-    for (const QVariant &value : std::as_const(values))
-        select.addBindValue(value);
-    c.run(select, "cannot search");
     std::vector<SearchHit> hits;
     QHash<qint64, size_t> positions;
-    while (select.next()) {
-        SearchHit hit;
-        hit.survey = select.value(0).toLongLong();
-        hit.date = select.value(1).toString();
-        if (hit.date.isEmpty())
-            hit.date = select.value(2).toString();
-        hit.reference = select.value(3).toString();
-        hit.instrument = select.value(4).toLongLong();
-        hit.values = select.value(5).toInt();
-        positions.insert(hit.survey, hits.size());
-        hits.push_back(std::move(hit));
+    std::optional<qint64> withReports; // how many surveys have reports, once counted
+    for (int window = query.limit < 0 ? -1 : 2000;; window *= 8) {
+        // Each branch's values in the order of its placeholders.
+        QVariantList values;
+        bool windowed = false;
+        QString statement = branch(false, values, -1, &windowed);
+        if (inReports) {
+            QVariantList reportValues;
+            const QString throughReports = branch(true, reportValues, window, &windowed);
+            values += reportValues;
+            statement = QStringLiteral("SELECT * FROM (%1) refs UNION ALL SELECT * FROM (%2) reps "
+                                       "ORDER BY 2 DESC, 1 DESC")
+                            .arg(statement, throughReports);
+        }
+        QSqlQuery select = c.prepare(statement);
+        for (const QVariant &value : std::as_const(values))
+            select.addBindValue(value);
+        c.run(select, "cannot search");
+        hits.clear();
+        positions.clear();
+        int fromReports = 0;
+        while (select.next()) {
+            fromReports += select.value(6).toInt();
+            const qint64 id = select.value(0).toLongLong();
+            if (positions.contains(id)) // found by both branches
+                continue;
+            if (query.limit >= 0 && hits.size() >= size_t(query.limit))
+                continue;
+            SearchHit hit;
+            hit.survey = id;
+            hit.date = select.value(1).toString();
+            if (hit.date.isEmpty())
+                hit.date = select.value(2).toString();
+            hit.reference = select.value(3).toString();
+            hit.instrument = select.value(4).toLongLong();
+            hit.values = select.value(5).toInt();
+            positions.insert(hit.survey, hits.size());
+            hits.push_back(std::move(hit));
+        }
+        select.finish();
+        // The window of surveys with reports held all the second branch's
+        // first results, or all of its surveys: the answer is complete.
+        if (!windowed || fromReports >= query.limit)
+            break;
+        if (!withReports) {
+            QSqlQuery counted =
+                c.prepare(QStringLiteral("SELECT COUNT(*) FROM survey WHERE reports > 0"));
+            c.run(counted, "cannot count the surveys with reports");
+            withReports = counted.next() ? counted.value(0).toLongLong() : 0;
+        }
+        if (window >= *withReports)
+            break;
     }
-    select.finish();
     if (hits.empty())
         return hits;
 

@@ -79,6 +79,13 @@ QStringList firstVersion(SqlDialect dialect) {
             .arg(word, integer, keyOnly),
         QStringLiteral("CREATE INDEX report_word_by_survey ON report_word (survey_id, word)"),
     };
+    if (!sqlite) {
+        // A survey's reference words looked up one survey at a time (the
+        // surveys with reports, newest first): PostgreSQL would otherwise join
+        // every reference of a common word.
+        statements << QStringLiteral(
+            "CREATE INDEX reference_word_by_reference ON reference_word (reference_id, word)");
+    }
     if (sqlite) {
         // Fragments of three letters or more are found through their
         // trigrams; the table holds no copy of the texts.
