@@ -8,7 +8,7 @@ KALVO_PACKAGES=(
     clang libclang-rt-14-dev
     libbenchmark-dev
     poppler-utils lrzsz xvfb xauth
-    libqpdf-dev libssl-dev zlib1g-dev libsqlite3-dev
+    libqpdf-dev libssl-dev libdeflate-dev libsqlite3-dev
     libqt6sql6-sqlite libqt6sql6-psql postgresql
     default-jre-headless libpdfbox2-java libactivation-java libjaxb-api-java
     desktop-file-utils appstream shared-mime-info

@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <sys/vfs.h>
@@ -400,45 +401,95 @@ private:
 
 } // namespace
 
-// Each survey's digest and compressed lines, made on a thread of their own
-// while the surveys before them are being stored.
-class SurveyPreparation {
+// One survey as read from its document: its row, all but the id of its
+// reference, and its reference.
+struct ReadSurvey {
+    SurveyRow row;
+    QString reference;
+};
+
+// Reads a document on a thread of its own: the one document import, and as
+// soon as each survey is read, its digest, its compressed lines and its row,
+// while the surveys before it are being stored.
+class DocumentReading {
 public:
-    SurveyPreparation(const QByteArray &bytes, const std::vector<SurveyBlockSpan> &blocks,
-                      bool noBase)
-        : m_prepared(blocks.size()), m_thread([this, &bytes, &blocks, noBase] {
-              Sha256 hash;
-              LinesCompressor compressor;
-              for (size_t i = 0; i < m_prepared.size() && !m_stop; ++i) {
-                  const QByteArrayView lines(bytes.constData() + blocks[i].begin,
-                                             blocks[i].end - blocks[i].begin);
-                  m_prepared[i] = {surveyDigest(lines, noBase, hash), compressor.compress(lines),
-                                   lines.size()};
-                  std::lock_guard lock(m_lock);
-                  m_ready = i + 1;
-                  m_readyChanged.notify_one();
-              }
-          }) {}
-    ~SurveyPreparation() {
+    DocumentReading(const QByteArray &bytes, bool noBase, const QString &name)
+        : m_name(name), m_thread([this, &bytes, noBase] { read(bytes, noBase); }) {}
+    ~DocumentReading() {
         m_stop = true;
         m_thread.join();
     }
-    SurveyPreparation(const SurveyPreparation &) = delete;
-    SurveyPreparation &operator=(const SurveyPreparation &) = delete;
+    DocumentReading(const DocumentReading &) = delete;
+    DocumentReading &operator=(const DocumentReading &) = delete;
 
-    size_t size() const { return m_prepared.size(); }
-    // Survey `i`, once it is ready.
-    const Archive::PreparedSurvey &at(size_t i) {
+    // Survey `i` once it is read; nothing past the last. A damaged document
+    // throws DocumentError when its reading stops.
+    const ReadSurvey *at(size_t i) {
         std::unique_lock lock(m_lock);
-        m_readyChanged.wait(lock, [this, i] { return m_ready > i; });
-        return m_prepared[i];
+        m_changed.wait(lock, [this, i] { return m_surveys.size() > i || m_done; });
+        if (m_surveys.size() > i)
+            return &m_surveys[i];
+        if (m_failure)
+            throw DocumentError(QStringLiteral("%1: %2").arg(m_name, *m_failure));
+        return nullptr;
     }
 
 private:
-    std::vector<Archive::PreparedSurvey> m_prepared;
+    struct Stopped {};
+
+    void read(const QByteArray &bytes, bool noBase) {
+        std::optional<QString> failure;
+        try {
+            Sha256 hash;
+            LinesCompressor compressor;
+            TMD store;
+            importSurveyBytesInto(
+                store, bytes, noBase, nullptr,
+                [&](const Survey &survey, const Hardware &hardware, const SurveyBlockSpan &span) {
+                    if (m_stop)
+                        throw Stopped();
+                    const QByteArrayView lines(bytes.constData() + span.begin,
+                                               span.end - span.begin);
+                    ReadSurvey read;
+                    SurveyRow &row = read.row;
+                    row.digest = surveyDigest(lines, noBase, hash);
+                    row.noBase = noBase;
+                    row.compressed = compressor.compress(lines);
+                    row.lineBytes = lines.size();
+                    row.surveyTime = isoSurveyTime(survey.surveyDate());
+                    row.dateText = notNull(survey.surveyDate());
+                    row.pressure = survey.pressure();
+                    row.blackBase = survey.blackValue();
+                    row.redBase = survey.redValue();
+                    row.noBlackBase = survey.noBlackBase();
+                    row.noRedBase = survey.noRedBase();
+                    row.serialSwitchBox = qint64(hardware.serialSwitchBox());
+                    row.serialSonvar = qint64(hardware.serialNbVEK());
+                    row.serialPcb = qint64(hardware.serialNbPCB());
+                    row.values = int(survey.dataList().size());
+                    read.reference = notNull(survey.reference());
+                    std::lock_guard lock(m_lock);
+                    m_surveys.push_back(std::move(read));
+                    m_changed.notify_one();
+                });
+        } catch (const Stopped &) {
+        } catch (const ImportFailure &importFailure) {
+            failure = importFailure.reason();
+        } catch (const std::exception &error) {
+            failure = QString::fromLocal8Bit(error.what());
+        }
+        std::lock_guard lock(m_lock);
+        m_failure = failure;
+        m_done = true;
+        m_changed.notify_one();
+    }
+
+    QString m_name;
+    std::deque<ReadSurvey> m_surveys; // a deque: what at() gave stays where it is
+    std::optional<QString> m_failure;
+    bool m_done = false;
     std::mutex m_lock;
-    std::condition_variable m_readyChanged;
-    size_t m_ready = 0;
+    std::condition_variable m_changed;
     std::atomic<bool> m_stop{false};
     std::thread m_thread; // last: it starts once the rest is there
 };
@@ -492,21 +543,11 @@ AddOutcome Archive::addDocument(const QString &path) {
         return outcome;
     }
 
-    TMD store;
-    std::vector<SurveyBlockSpan> blocks;
-    try {
-        importSurveyBytesInto(store, bytes, noBase, &blocks);
-    } catch (const ImportFailure &failure) {
-        throw DocumentError(
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(absolute), failure.reason()));
-    }
-    qCInfo(lcKalvoArchive).noquote() << "read and imported" << QDir::toNativeSeparators(absolute)
-                                     << "in" << clock.elapsed() << "ms";
-    SurveyPreparation prepared(bytes, blocks, noBase);
+    DocumentReading reading(bytes, noBase, QDir::toNativeSeparators(absolute));
 
     for (int attempt = 1;; ++attempt) {
         try {
-            return storeDocument(absolute, info, documentSha, noBase, store, prepared, clock);
+            return storeDocument(absolute, info, documentSha, reading, clock);
         } catch (const WritersCollided &) {
             if (attempt == 5)
                 throw;
@@ -652,8 +693,8 @@ std::unique_ptr<DocumentRows> documentRows(const ArchiveConnection &c) {
 } // namespace
 
 AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info,
-                                  const QByteArray &documentSha, bool noBase, const TMD &store,
-                                  SurveyPreparation &prepared, const QElapsedTimer &clock) {
+                                  const QByteArray &documentSha, DocumentReading &reading,
+                                  const QElapsedTimer &clock) {
     const ArchiveConnection &c = *m_connection;
     AddOutcome outcome;
     Transaction transaction(c);
@@ -676,28 +717,12 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
     insertDocument.finish();
 
     const std::unique_ptr<DocumentRows> rows = documentRows(c);
-    const auto &surveys = store.surveyList();
-    for (size_t i = 0; i < surveys.size() && i < prepared.size(); ++i) {
-        const Survey &survey = *surveys[i];
-        const Hardware &hardware = store.hardwareById(survey.hardwareId());
-        const PreparedSurvey &ready = prepared.at(i);
-        SurveyRow row;
-        row.digest = ready.digest;
-        row.noBase = noBase;
-        row.compressed = ready.compressed;
-        row.lineBytes = ready.lineBytes;
-        row.surveyTime = isoSurveyTime(survey.surveyDate());
-        row.dateText = notNull(survey.surveyDate());
-        row.referenceId = rows->referenceId(notNull(survey.reference()));
-        row.pressure = survey.pressure();
-        row.blackBase = survey.blackValue();
-        row.redBase = survey.redValue();
-        row.noBlackBase = survey.noBlackBase();
-        row.noRedBase = survey.noRedBase();
-        row.serialSwitchBox = qint64(hardware.serialSwitchBox());
-        row.serialSonvar = qint64(hardware.serialNbVEK());
-        row.serialPcb = qint64(hardware.serialNbPCB());
-        row.values = int(survey.dataList().size());
+    for (size_t i = 0;; ++i) {
+        const ReadSurvey *read = reading.at(i);
+        if (!read)
+            break;
+        SurveyRow row = read->row;
+        row.referenceId = rows->referenceId(read->reference);
         bool added = false;
         const qint64 surveyId = rows->surveyId(row, &added);
         ++(added ? outcome.newSurveys : outcome.knownSurveys);

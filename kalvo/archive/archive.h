@@ -97,21 +97,12 @@ struct CheckOutcome {
 QString networkFileSystemName(long fileSystemType);
 
 class ArchiveConnection;
-class SurveyPreparation;
+class DocumentReading;
 class QElapsedTimer;
 class QFileInfo;
-class TMD;
-struct SurveyBlockSpan;
 
 class Archive {
 public:
-    // A survey's lines as the archive keeps them.
-    struct PreparedSurvey {
-        QByteArray digest;
-        QByteArray compressed;
-        qsizetype lineBytes = 0;
-    };
-
     // Opens (and on first use creates, or brings up to date) the archive.
     // Throws ArchiveError naming the archive: unreachable server, refused
     // login, damaged file, an SQLite file on a network file system.
@@ -138,8 +129,8 @@ private:
     Archive(const ArchiveLocation &location, std::unique_ptr<ArchiveConnection> connection);
     // One attempt at adding an imported document, in one transaction.
     AddOutcome storeDocument(const QString &absolute, const QFileInfo &info,
-                             const QByteArray &documentSha, bool noBase, const TMD &store,
-                             SurveyPreparation &prepared, const QElapsedTimer &clock);
+                             const QByteArray &documentSha, DocumentReading &reading,
+                             const QElapsedTimer &clock);
 
     ArchiveLocation m_location;
     std::unique_ptr<ArchiveConnection> m_connection;

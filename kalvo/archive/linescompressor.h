@@ -4,10 +4,10 @@
 #include <QByteArrayView>
 #include <memory>
 
-// Compresses one survey's lines after another with one zlib stream made
-// once: setting a stream up costs more than compressing a survey of a few
-// hundred values. The result is what qCompress() gives (the length in four
-// bytes, big-endian, then the zlib stream), so qUncompress() reads it.
+// Compresses one survey's lines after another with one compressor made once:
+// setting one up costs more than compressing a survey of a few hundred
+// values. The result is what qCompress() gives (the length in four bytes,
+// big-endian, then a zlib stream), so qUncompress() reads it.
 class LinesCompressor {
 public:
     LinesCompressor();

@@ -21,8 +21,10 @@ constexpr std::string_view kAbsentBase = "--.-";
 
 class BlockReader {
 public:
-    BlockReader(TMD &store, LineReader &lines, bool noBase, std::vector<SurveyBlockSpan> *blocks)
-        : m_store(store), m_lines(lines), m_noBase(noBase), m_blocks(blocks) {}
+    BlockReader(TMD &store, LineReader &lines, bool noBase, std::vector<SurveyBlockSpan> *blocks,
+                const SurveyReadHandler *eachRead = nullptr)
+        : m_store(store), m_lines(lines), m_noBase(noBase), m_blocks(blocks), m_eachRead(eachRead) {
+    }
 
     void readAll() {
         qint64 blockStart = m_lines.consumedBytes();
@@ -31,8 +33,13 @@ public:
             readSurveyBlock();
             for (int separator = 0; separator < 4; ++separator)
                 m_lines.next();
+            const SurveyBlockSpan span{blockStart, m_lines.consumedBytes()};
             if (m_blocks)
-                m_blocks->push_back({blockStart, m_lines.consumedBytes()});
+                m_blocks->push_back(span);
+            if (m_eachRead && *m_eachRead) {
+                const Survey &survey = *m_store.surveyList().back();
+                (*m_eachRead)(survey, m_store.hardwareById(survey.hardwareId()), span);
+            }
             blockStart = m_lines.consumedBytes();
             m_line = m_lines.next();
         }
@@ -186,6 +193,7 @@ private:
     LineReader &m_lines;
     bool m_noBase;
     std::vector<SurveyBlockSpan> *m_blocks;
+    const SurveyReadHandler *m_eachRead;
     std::string_view m_line;
     int32_t m_surveyCounter = 0;
 };
@@ -205,9 +213,10 @@ void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase,
 }
 
 void importSurveyBytesInto(TMD &store, const QByteArray &bytes, bool noBase,
-                           std::vector<SurveyBlockSpan> *blocks) {
+                           std::vector<SurveyBlockSpan> *blocks,
+                           const SurveyReadHandler &eachRead) {
     store.clearSurveys();
     LineReader lines(bytes);
-    BlockReader reader(store, lines, noBase, blocks);
+    BlockReader reader(store, lines, noBase, blocks, &eachRead);
     reader.readAll();
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
+class Hardware;
+class Survey;
 class TMD;
 
 // Where one survey's lines lie in its document: from its date line up to the
@@ -13,16 +16,23 @@ struct SurveyBlockSpan {
     qint64 end = 0;
 };
 
-// Reads a survey document into `store`, which is emptied first. `noBase` says
-// that the document has no base-measurement lines (.txt documents). Throws
-// ImportFailure; surveys read before the failing one stay in the store.
 // Whether the document at `path` is read without base-measurement lines: its
 // name ends in "txt", in any letter case (Survey's .TXT documents).
 bool isTextDocumentName(const QString &path);
 
+// Told of each survey as soon as it has been read, with its measuring set and
+// its span, while the rest of the document is still being read.
+using SurveyReadHandler =
+    std::function<void(const Survey &, const Hardware &, const SurveyBlockSpan &)>;
+
+// Reads a survey document into `store`, which is emptied first. `noBase` says
+// that the document has no base-measurement lines (.txt documents). Throws
+// ImportFailure; surveys read before the failing one stay in the store.
 // `blocks`, when given, receives each survey's span in store order.
 void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase,
                               std::vector<SurveyBlockSpan> *blocks = nullptr);
-// The same for a document already in memory.
+// The same for a document already in memory; `eachRead`, when given, is told
+// of each survey in turn.
 void importSurveyBytesInto(TMD &store, const QByteArray &bytes, bool noBase,
-                           std::vector<SurveyBlockSpan> *blocks = nullptr);
+                           std::vector<SurveyBlockSpan> *blocks = nullptr,
+                           const SurveyReadHandler &eachRead = {});
