@@ -563,18 +563,10 @@ namespace {
 class QtDocumentRows : public DocumentRows {
 public:
     explicit QtDocumentRows(const ArchiveConnection &c)
-        : m_c(c),
-          m_insertReference(c.prepare(QStringLiteral(
-              "INSERT INTO reference (text, folded) VALUES (?, ?) ON CONFLICT (text) DO NOTHING "
-              "RETURNING id"))),
-          m_findReference(c.prepare(QStringLiteral("SELECT id FROM reference WHERE text = ?"))),
-          m_insertSurvey(c.prepare(QStringLiteral(
-              "INSERT INTO survey (digest, no_base, lines, line_bytes, survey_time, date_text, "
-              "reference_id, pressure, black_base, red_base, no_black_base, no_red_base, "
-              "serial_switchbox, serial_sonvar, serial_pcb, nb_values) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-              "ON CONFLICT (digest) DO NOTHING RETURNING id"))),
-          m_findSurvey(c.prepare(QStringLiteral("SELECT id FROM survey WHERE digest = ?"))),
+        : m_c(c), m_insertReference(c.prepare(QLatin1String(documentrowsql::kInsertReference))),
+          m_findReference(c.prepare(QLatin1String(documentrowsql::kFindReference))),
+          m_insertSurvey(c.prepare(QLatin1String(documentrowsql::kInsertSurvey))),
+          m_findSurvey(c.prepare(QLatin1String(documentrowsql::kFindSurvey))),
           m_words(c,
                   QStringLiteral("INSERT INTO reference_word (word, reference_id) VALUES %1 "
                                  "ON CONFLICT DO NOTHING"),

@@ -29,6 +29,20 @@ struct SurveyRow {
     int values = 0;
 };
 
+// The statements both ways of writing share; their values in this order.
+namespace documentrowsql {
+inline constexpr char kInsertReference[] = "INSERT INTO reference (text, folded) VALUES (?, ?) "
+                                           "ON CONFLICT (text) DO NOTHING RETURNING id";
+inline constexpr char kFindReference[] = "SELECT id FROM reference WHERE text = ?";
+inline constexpr char kInsertSurvey[] =
+    "INSERT INTO survey (digest, no_base, lines, line_bytes, survey_time, date_text, "
+    "reference_id, pressure, black_base, red_base, no_black_base, no_red_base, "
+    "serial_switchbox, serial_sonvar, serial_pcb, nb_values) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT (digest) DO NOTHING RETURNING id";
+inline constexpr char kFindSurvey[] = "SELECT id FROM survey WHERE digest = ?";
+} // namespace documentrowsql
+
 class DocumentRows {
 public:
     virtual ~DocumentRows() = default;

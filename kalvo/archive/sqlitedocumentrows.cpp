@@ -81,10 +81,8 @@ class SqliteDocumentRows : public DocumentRows {
 public:
     SqliteDocumentRows(sqlite3 *database, const QString &archiveName)
         : m_archiveName(archiveName),
-          m_insertReference(database, m_archiveName,
-                            "INSERT INTO reference (text, folded) VALUES (?1, ?2) "
-                            "ON CONFLICT (text) DO NOTHING RETURNING id"),
-          m_findReference(database, m_archiveName, "SELECT id FROM reference WHERE text = ?1"),
+          m_insertReference(database, m_archiveName, documentrowsql::kInsertReference),
+          m_findReference(database, m_archiveName, documentrowsql::kFindReference),
           m_insertWord(database, m_archiveName,
                        "INSERT INTO reference_word (word, reference_id) VALUES (?1, ?2) "
                        "ON CONFLICT DO NOTHING"),
@@ -92,14 +90,8 @@ public:
           m_indexTrigrams(database, m_archiveName,
                           "INSERT INTO reference_trigram (rowid, folded) SELECT id, folded "
                           "FROM reference WHERE id > ?1"),
-          m_insertSurvey(database, m_archiveName,
-                         "INSERT INTO survey (digest, no_base, lines, line_bytes, survey_time, "
-                         "date_text, reference_id, pressure, black_base, red_base, "
-                         "no_black_base, no_red_base, serial_switchbox, serial_sonvar, "
-                         "serial_pcb, nb_values) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                         "?10, ?11, ?12, ?13, ?14, ?15, ?16) "
-                         "ON CONFLICT (digest) DO NOTHING RETURNING id"),
-          m_findSurvey(database, m_archiveName, "SELECT id FROM survey WHERE digest = ?1"),
+          m_insertSurvey(database, m_archiveName, documentrowsql::kInsertSurvey),
+          m_findSurvey(database, m_archiveName, documentrowsql::kFindSurvey),
           m_insertLink(database, m_archiveName,
                        "INSERT INTO survey_document (document_id, position, survey_id) "
                        "VALUES (?1, ?2, ?3)") {
