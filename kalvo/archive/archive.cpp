@@ -444,7 +444,7 @@ private:
             LinesCompressor compressor;
             TMD store;
             importSurveyBytesInto(
-                store, bytes, noBase, nullptr,
+                store, bytes, noBase,
                 [&](const Survey &survey, const Hardware &hardware, const SurveyBlockSpan &span) {
                     if (m_stop)
                         throw Stopped();

@@ -21,10 +21,9 @@ constexpr std::string_view kAbsentBase = "--.-";
 
 class BlockReader {
 public:
-    BlockReader(TMD &store, LineReader &lines, bool noBase, std::vector<SurveyBlockSpan> *blocks,
+    BlockReader(TMD &store, LineReader &lines, bool noBase,
                 const SurveyReadHandler *eachRead = nullptr)
-        : m_store(store), m_lines(lines), m_noBase(noBase), m_blocks(blocks), m_eachRead(eachRead) {
-    }
+        : m_store(store), m_lines(lines), m_noBase(noBase), m_eachRead(eachRead) {}
 
     void readAll() {
         qint64 blockStart = m_lines.consumedBytes();
@@ -33,12 +32,10 @@ public:
             readSurveyBlock();
             for (int separator = 0; separator < 4; ++separator)
                 m_lines.next();
-            const SurveyBlockSpan span{blockStart, m_lines.consumedBytes()};
-            if (m_blocks)
-                m_blocks->push_back(span);
             if (m_eachRead && *m_eachRead) {
                 const Survey &survey = *m_store.surveyList().back();
-                (*m_eachRead)(survey, m_store.hardwareById(survey.hardwareId()), span);
+                (*m_eachRead)(survey, m_store.hardwareById(survey.hardwareId()),
+                              {blockStart, m_lines.consumedBytes()});
             }
             blockStart = m_lines.consumedBytes();
             m_line = m_lines.next();
@@ -192,7 +189,6 @@ private:
     TMD &m_store;
     LineReader &m_lines;
     bool m_noBase;
-    std::vector<SurveyBlockSpan> *m_blocks;
     const SurveyReadHandler *m_eachRead;
     std::string_view m_line;
     int32_t m_surveyCounter = 0;
@@ -204,19 +200,17 @@ bool isTextDocumentName(const QString &path) {
     return path.right(3).toLower() == QLatin1String("txt");
 }
 
-void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase,
-                              std::vector<SurveyBlockSpan> *blocks) {
+void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase) {
     store.clearSurveys();
     LineReader lines(fileName);
-    BlockReader reader(store, lines, noBase, blocks);
+    BlockReader reader(store, lines, noBase);
     reader.readAll();
 }
 
 void importSurveyBytesInto(TMD &store, const QByteArray &bytes, bool noBase,
-                           std::vector<SurveyBlockSpan> *blocks,
                            const SurveyReadHandler &eachRead) {
     store.clearSurveys();
     LineReader lines(bytes);
-    BlockReader reader(store, lines, noBase, blocks, &eachRead);
+    BlockReader reader(store, lines, noBase, &eachRead);
     reader.readAll();
 }

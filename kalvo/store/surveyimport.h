@@ -2,7 +2,6 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
-#include <vector>
 
 class Hardware;
 class Survey;
@@ -28,11 +27,8 @@ using SurveyReadHandler =
 // Reads a survey document into `store`, which is emptied first. `noBase` says
 // that the document has no base-measurement lines (.txt documents). Throws
 // ImportFailure; surveys read before the failing one stay in the store.
-// `blocks`, when given, receives each survey's span in store order.
-void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase,
-                              std::vector<SurveyBlockSpan> *blocks = nullptr);
+void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase);
 // The same for a document already in memory; `eachRead`, when given, is told
 // of each survey in turn.
 void importSurveyBytesInto(TMD &store, const QByteArray &bytes, bool noBase,
-                           std::vector<SurveyBlockSpan> *blocks = nullptr,
                            const SurveyReadHandler &eachRead = {});
