@@ -377,17 +377,11 @@ private:
     QSqlQuery &queryFor(int rows) {
         auto found = m_queries.find(rows);
         if (found == m_queries.end()) {
-            QStringList marks;
-            const QString row = QLatin1Char('(') +
-                                QStringList(m_columns, QStringLiteral("?")).join(QLatin1Char(',')) +
-                                QLatin1Char(')');
-            for (int i = 0; i < rows; ++i)
-                marks << row;
-            found =
-                m_queries
-                    .emplace(rows,
-                             m_connection.prepare(m_statement.arg(marks.join(QLatin1Char(',')))))
-                    .first;
+            const QString row = QLatin1Char('(') + placeholders(m_columns) + QLatin1Char(')');
+            found = m_queries
+                        .emplace(rows, m_connection.prepare(m_statement.arg(
+                                           QStringList(rows, row).join(QLatin1Char(',')))))
+                        .first;
         }
         return found->second;
     }
@@ -950,8 +944,7 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
         if (ids.isEmpty())
             return QStringLiteral("1 = 0");
         bound += ids;
-        return QStringLiteral("s.reference_id IN (%1)")
-            .arg(QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        return QStringLiteral("s.reference_id IN (%1)").arg(placeholders(ids.size()));
     };
     // A condition with its values, for one branch or both.
     struct Condition {
@@ -1130,10 +1123,7 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
     constexpr size_t kBatch = 500;
     for (size_t first = 0; first < hits.size(); first += kBatch) {
         const size_t count = std::min(kBatch, hits.size() - first);
-        QStringList marks;
-        for (size_t i = 0; i < count; ++i)
-            marks << QStringLiteral("?");
-        const QString in = marks.join(QLatin1Char(','));
+        const QString in = placeholders(qsizetype(count));
         QSqlQuery documents = c.prepare(
             QStringLiteral("SELECT sd.survey_id, d.path FROM survey_document sd JOIN document d "
                            "ON d.id = sd.document_id WHERE sd.survey_id IN (%1) ORDER BY d.id")
