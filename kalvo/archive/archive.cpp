@@ -1048,7 +1048,7 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
         QString statement =
             QStringLiteral(
                 "SELECT s.id, s.survey_time, s.date_text, r.text, s.serial_sonvar, s.nb_values, "
-                "%2 AS branch FROM %1 JOIN reference r ON r.id = s.reference_id")
+                "s.reports, %2 AS branch FROM %1 JOIN reference r ON r.id = s.reference_id")
                 .arg(from, throughReports ? QLatin1String("1") : QLatin1String("0"));
         if (!conditions.isEmpty())
             statement += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -1085,7 +1085,7 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
         positions.clear();
         int fromReports = 0;
         while (select.next()) {
-            fromReports += select.value(6).toInt();
+            fromReports += select.value(7).toInt();
             const qint64 id = select.value(0).toLongLong();
             if (positions.contains(id)) // found by both branches
                 continue;
@@ -1099,6 +1099,7 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
             hit.reference = select.value(3).toString();
             hit.instrument = select.value(4).toLongLong();
             hit.values = select.value(5).toInt();
+            hit.reports = select.value(6).toInt();
             positions.insert(hit.survey, hits.size());
             hits.push_back(std::move(hit));
         }
@@ -1119,22 +1120,17 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
     if (hits.empty())
         return hits;
 
-    // The documents and reports of the hits, a few hundred at a time.
+    // The documents of the hits, a few hundred at a time (their reports are
+    // counted on the survey's row).
     constexpr size_t kBatch = 500;
     for (size_t first = 0; first < hits.size(); first += kBatch) {
         const size_t count = std::min(kBatch, hits.size() - first);
-        const QString in = placeholders(qsizetype(count));
         QSqlQuery documents = c.prepare(
             QStringLiteral("SELECT sd.survey_id, d.path FROM survey_document sd JOIN document d "
                            "ON d.id = sd.document_id WHERE sd.survey_id IN (%1) ORDER BY d.id")
-                .arg(in));
-        QSqlQuery reports = c.prepare(QStringLiteral("SELECT survey_id, COUNT(*) FROM report WHERE "
-                                                     "survey_id IN (%1) GROUP BY survey_id")
-                                          .arg(in));
-        for (size_t i = 0; i < count; ++i) {
+                .arg(placeholders(qsizetype(count))));
+        for (size_t i = 0; i < count; ++i)
             documents.addBindValue(hits[first + i].survey);
-            reports.addBindValue(hits[first + i].survey);
-        }
         c.run(documents, "cannot list the documents");
         while (documents.next()) {
             SearchHit &hit = hits[positions.value(documents.value(0).toLongLong())];
@@ -1142,9 +1138,6 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
             if (!hit.documents.contains(path))
                 hit.documents.append(path);
         }
-        c.run(reports, "cannot count the reports");
-        while (reports.next())
-            hits[positions.value(reports.value(0).toLongLong())].reports = reports.value(1).toInt();
     }
     return hits;
 }
