@@ -115,11 +115,6 @@ std::optional<QByteArray> intactLines(const QByteArray &compressed, bool noBase,
     return lines;
 }
 
-// A text for a NOT NULL column: Qt binds a null QString as NULL.
-QString notNull(const QString &text) {
-    return text.isNull() ? QLatin1String("") : text;
-}
-
 // "?,?,?" for `count` values.
 QString placeholders(qsizetype count) {
     return QStringList(count, QStringLiteral("?")).join(QLatin1Char(','));

@@ -60,3 +60,7 @@ QString isoSurveyTime(const QString &surveyDate) {
         .arg(parts[1], 2, 10, QLatin1Char('0'))
         .arg(parts[2], 2, 10, QLatin1Char('0'));
 }
+
+QString notNull(const QString &text) {
+    return text.isNull() ? QLatin1String("") : text;
+}

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+// `text`, or an empty text when it is null: for a NOT NULL column, as Qt
+// binds a null QString as NULL.
+QString notNull(const QString &text);
 // "Tank É-3" -> "tank é-3": letter case folded, nothing else changed.
 QString foldedText(const QString &text);
 // The distinct folded words of `text`: runs of letters and digits.

@@ -104,9 +104,7 @@ public:
         const auto cached = m_references.constFind(text);
         if (cached != m_references.cend())
             return *cached;
-        const QString folded = foldedText(text);
-        const QString foldedNotNull = folded.isNull() ? QLatin1String("") : folded;
-        m_insertReference.bind(1, text).bind(2, foldedNotNull);
+        m_insertReference.bind(1, text).bind(2, notNull(foldedText(text)));
         qint64 id = 0;
         if (m_insertReference.step("cannot add a reference")) {
             id = m_insertReference.column(0);
