@@ -1007,18 +1007,30 @@ std::vector<SearchHit> Archive::search(const SearchQuery &query) {
         if (throughReports) {
             // Few surveys' reports hold any of the words: those are where to
             // look (a survey whose reference holds every word is found by the
-            // other branch). Otherwise the surveys with reports, newest first.
-            qint64 inReports = 0;
+            // other branch). A word in no reference must be in a report of
+            // each survey found: when few reports hold it, its surveys are
+            // enough. Otherwise the surveys with reports, newest first.
+            qint64 seedSurveys = 0;
             QStringList seeds;
             QVariantList seedValues;
-            for (const std::vector<WordMatch> *matches : {&words, &textWords})
-                for (const WordMatch &word : *matches) {
-                    inReports += word.reportSurveys;
-                    seeds << QStringLiteral("SELECT survey_id AS id FROM report_word WHERE word "
-                                            ">= ? AND word < ?");
-                    seedValues << word.word << word.end;
-                }
-            if (inReports <= kCounted) {
+            auto seed = [&](const WordMatch &word) {
+                seedSurveys += word.reportSurveys;
+                seeds << QStringLiteral("SELECT survey_id AS id FROM report_word WHERE word >= ? "
+                                        "AND word < ?");
+                seedValues << word.word << word.end;
+            };
+            const WordMatch *required = nullptr;
+            for (const WordMatch &word : words)
+                if (word.noReference && (!required || word.reportSurveys < required->reportSurveys))
+                    required = &word;
+            if (required && required->reportSurveys <= kCounted) {
+                seed(*required);
+            } else {
+                for (const std::vector<WordMatch> *matches : {&words, &textWords})
+                    for (const WordMatch &word : *matches)
+                        seed(word);
+            }
+            if (seedSurveys <= kCounted) {
                 // SQLite keeps a CROSS JOIN's order; PostgreSQL plans it itself.
                 from = QStringLiteral("(%1) seed %2 survey s ON s.id = seed.id")
                            .arg(seeds.join(QStringLiteral(" UNION ")),
