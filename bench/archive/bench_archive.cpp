@@ -96,6 +96,7 @@ int search(const QString &url, int runs) {
     add("words 'cuve' (every survey)", {}, QStringLiteral("cuve"));
     add("words 'tight nord'", {}, QStringLiteral("tight nord"));
     add("words 'customer 5 lac'", {}, QStringLiteral("customer 5 lac"));
+    add("words 'customer 20 lac' (few)", {}, QStringLiteral("customer 20 lac"));
     add("words 'tight zzz' (none)", {}, QStringLiteral("tight zzz"));
     add("window 'gar nord'", {}, {}, QStringLiteral("gar nord"));
     add("window 'petroleum 17'", {}, {}, QStringLiteral("petroleum 17"));
