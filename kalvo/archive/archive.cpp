@@ -6,6 +6,7 @@
 #include "kalvo/archive/documentrows.h"
 #include "kalvo/archive/linescompressor.h"
 #include "kalvo/archive/sha256.h"
+#include "kalvo/archive/wholefile.h"
 #include "kalvo/store/hardware.h"
 #include "kalvo/store/importfailure.h"
 #include "kalvo/store/survey.h"
@@ -399,31 +400,45 @@ struct ReadSurvey {
 
 // Reads a document on a thread of its own: the one document import, and as
 // soon as each survey is read, its digest, its compressed lines and its row,
-// while the surveys before it are being stored.
+// while the surveys before it are being stored. It reads no more than
+// kReadAhead surveys ahead of the storing, so that the memory of the surveys
+// stored serves those read next; once that far ahead, it waits until half of
+// them are taken rather than waking for each.
 class DocumentReading {
 public:
     DocumentReading(const QByteArray &bytes, bool noBase, const QString &name)
         : m_name(name), m_thread([this, &bytes, noBase] { read(bytes, noBase); }) {}
     ~DocumentReading() {
-        m_stop = true;
+        {
+            std::lock_guard lock(m_lock);
+            m_stop = true;
+        }
+        m_room.notify_one();
         m_thread.join();
     }
     DocumentReading(const DocumentReading &) = delete;
     DocumentReading &operator=(const DocumentReading &) = delete;
 
-    // Survey `i` once it is read; nothing past the last. A damaged document
-    // throws DocumentError when its reading stops.
-    const ReadSurvey *at(size_t i) {
+    // The next survey of the document once it is read; nothing past the
+    // last. A damaged document throws DocumentError when its reading stops.
+    std::optional<ReadSurvey> next() {
         std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [this, i] { return m_surveys.size() > i || m_done; });
-        if (m_surveys.size() > i)
-            return &m_surveys[i];
+        m_changed.wait(lock, [this] { return !m_surveys.empty() || m_done; });
+        if (!m_surveys.empty()) {
+            std::optional<ReadSurvey> read(std::move(m_surveys.front()));
+            m_surveys.pop_front();
+            if (m_surveys.size() == kReadAhead / 2)
+                m_room.notify_one();
+            return read;
+        }
         if (m_failure)
             throw DocumentError(QStringLiteral("%1: %2").arg(m_name, *m_failure));
-        return nullptr;
+        return std::nullopt;
     }
 
 private:
+    static constexpr size_t kReadAhead = 256;
+
     struct Stopped {};
 
     void read(const QByteArray &bytes, bool noBase) {
@@ -431,12 +446,9 @@ private:
         try {
             Sha256 hash;
             LinesCompressor compressor;
-            TMD store;
-            importSurveyBytesInto(
-                store, bytes, noBase,
+            readEachSurvey(
+                bytes, noBase,
                 [&](const Survey &survey, const Hardware &hardware, const SurveyBlockSpan &span) {
-                    if (m_stop)
-                        throw Stopped();
                     const QByteArrayView lines(bytes.constData() + span.begin,
                                                span.end - span.begin);
                     ReadSurvey read;
@@ -457,7 +469,12 @@ private:
                     row.serialPcb = qint64(hardware.serialNbPCB());
                     row.values = int(survey.dataList().size());
                     read.reference = notNull(survey.reference());
-                    std::lock_guard lock(m_lock);
+                    std::unique_lock lock(m_lock);
+                    if (m_surveys.size() >= kReadAhead)
+                        m_room.wait(
+                            lock, [this] { return m_surveys.size() <= kReadAhead / 2 || m_stop; });
+                    if (m_stop)
+                        throw Stopped();
                     m_surveys.push_back(std::move(read));
                     m_changed.notify_one();
                 });
@@ -474,13 +491,14 @@ private:
     }
 
     QString m_name;
-    std::deque<ReadSurvey> m_surveys; // a deque: what at() gave stays where it is
+    std::deque<ReadSurvey> m_surveys; // read and not yet taken
     std::optional<QString> m_failure;
     bool m_done = false;
+    bool m_stop = false;
     std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread; // last: it starts once the rest is there
+    std::condition_variable m_changed; // a survey read, or the reading done
+    std::condition_variable m_room;    // a survey taken, or the reading stopped
+    std::thread m_thread;              // last: it starts once the rest is there
 };
 
 // The archive ids of the surveys of the document archived from `path` with
@@ -512,7 +530,7 @@ AddOutcome Archive::addDocument(const QString &path) {
     if (!file.open(QIODevice::ReadOnly))
         throw DocumentError(
             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(absolute), file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readWholeFile(file);
     if (file.error() != QFileDevice::NoError)
         throw DocumentError(
             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(absolute), file.errorString()));
@@ -532,10 +550,9 @@ AddOutcome Archive::addDocument(const QString &path) {
         return outcome;
     }
 
-    DocumentReading reading(bytes, noBase, QDir::toNativeSeparators(absolute));
-
     for (int attempt = 1;; ++attempt) {
         try {
+            DocumentReading reading(bytes, noBase, QDir::toNativeSeparators(absolute));
             return storeDocument(absolute, info, documentSha, reading, clock);
         } catch (const WritersCollided &) {
             if (attempt == 5)
@@ -699,10 +716,10 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
 
     const std::unique_ptr<DocumentRows> rows = documentRows(c);
     for (size_t i = 0;; ++i) {
-        const ReadSurvey *read = reading.at(i);
+        std::optional<ReadSurvey> read = reading.next();
         if (!read)
             break;
-        SurveyRow row = read->row;
+        SurveyRow &row = read->row;
         row.referenceId = rows->referenceId(read->reference);
         bool added = false;
         const qint64 surveyId = rows->surveyId(row, &added);

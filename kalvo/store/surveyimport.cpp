@@ -21,6 +21,8 @@ constexpr std::string_view kAbsentBase = "--.-";
 
 class BlockReader {
 public:
+    // With `eachRead`, each survey is handed to it and then dropped;
+    // without, each is kept in `store`.
     BlockReader(TMD &store, LineReader &lines, bool noBase,
                 const SurveyReadHandler *eachRead = nullptr)
         : m_store(store), m_lines(lines), m_noBase(noBase), m_eachRead(eachRead) {}
@@ -29,14 +31,14 @@ public:
         qint64 blockStart = m_lines.consumedBytes();
         m_line = m_lines.next();
         while (!m_line.empty()) {
-            readSurveyBlock();
+            std::unique_ptr<Survey> survey = readSurveyBlock();
             for (int separator = 0; separator < 4; ++separator)
                 m_lines.next();
-            if (m_eachRead && *m_eachRead) {
-                const Survey &survey = *m_store.surveyList().back();
-                (*m_eachRead)(survey, m_store.hardwareById(survey.hardwareId()),
+            if (m_eachRead)
+                (*m_eachRead)(*survey, m_store.hardwareById(survey->hardwareId()),
                               {blockStart, m_lines.consumedBytes()});
-            }
+            else
+                m_store.appendSurvey(std::move(survey));
             blockStart = m_lines.consumedBytes();
             m_line = m_lines.next();
         }
@@ -72,7 +74,7 @@ private:
         return *value;
     }
 
-    void readSurveyBlock() {
+    std::unique_ptr<Survey> readSurveyBlock() {
         auto survey = std::make_unique<Survey>();
         auto hardware = std::make_unique<Hardware>();
 
@@ -99,7 +101,7 @@ private:
         survey->setHardwareId(set.id());
         survey->setId(++m_surveyCounter);
         readDataLines(*survey);
-        m_store.appendSurvey(std::move(survey));
+        return survey;
     }
 
     // "Survey started on Mon Mar 12 10:20:30 2007" gives
@@ -207,10 +209,16 @@ void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase) 
     reader.readAll();
 }
 
-void importSurveyBytesInto(TMD &store, const QByteArray &bytes, bool noBase,
-                           const SurveyReadHandler &eachRead) {
+void importSurveyBytesInto(TMD &store, const QByteArray &bytes, bool noBase) {
     store.clearSurveys();
     LineReader lines(bytes);
-    BlockReader reader(store, lines, noBase, &eachRead);
+    BlockReader reader(store, lines, noBase);
+    reader.readAll();
+}
+
+void readEachSurvey(const QByteArray &bytes, bool noBase, const SurveyReadHandler &eachRead) {
+    TMD measuringSets;
+    LineReader lines(bytes);
+    BlockReader reader(measuringSets, lines, noBase, &eachRead);
     reader.readAll();
 }

@@ -20,7 +20,8 @@ struct SurveyBlockSpan {
 bool isTextDocumentName(const QString &path);
 
 // Told of each survey as soon as it has been read, with its measuring set and
-// its span, while the rest of the document is still being read.
+// its span, while the rest of the document is still being read. The survey
+// lives until the handler returns.
 using SurveyReadHandler =
     std::function<void(const Survey &, const Hardware &, const SurveyBlockSpan &)>;
 
@@ -28,7 +29,9 @@ using SurveyReadHandler =
 // that the document has no base-measurement lines (.txt documents). Throws
 // ImportFailure; surveys read before the failing one stay in the store.
 void importSurveyDocumentInto(TMD &store, const QString &fileName, bool noBase);
-// The same for a document already in memory; `eachRead`, when given, is told
-// of each survey in turn.
-void importSurveyBytesInto(TMD &store, const QByteArray &bytes, bool noBase,
-                           const SurveyReadHandler &eachRead = {});
+// The same for a document already in memory.
+void importSurveyBytesInto(TMD &store, const QByteArray &bytes, bool noBase);
+// Reads a document in memory one survey after the other, keeping none, so
+// that one survey's memory serves the next: `eachRead` is told of each in
+// turn. Throws ImportFailure when a survey cannot be read.
+void readEachSurvey(const QByteArray &bytes, bool noBase, const SurveyReadHandler &eachRead);

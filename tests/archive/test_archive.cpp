@@ -6,6 +6,7 @@
 #include "privatepostgres.h"
 
 #include "kalvo/archive/archive.h"
+#include "kalvo/archive/wholefile.h"
 #include "kalvo/store/survey.h"
 #include "kalvo/store/surveyimport.h"
 #include "kalvo/store/tmd.h"
@@ -71,6 +72,8 @@ private slots:
     void wordsOfManyReferences();
     void storedLinesReadAsTheOriginal_data() { backends(); }
     void storedLinesReadAsTheOriginal();
+    void wholeFileAsReadAllGivesIt_data();
+    void wholeFileAsReadAllGivesIt();
     void damagedDocumentAddsNothing_data() { backends(); }
     void damagedDocumentAddsNothing();
     void checkNamesDamagedSurveys_data() { backends(); }
@@ -395,6 +398,34 @@ void TestArchive::storedLinesReadAsTheOriginal() {
     QVERIFY(!archive->survey(999999));
 }
 
+void TestArchive::wholeFileAsReadAllGivesIt_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("from");
+    const qint64 mib = 1 << 20;
+    QTest::newRow("empty") << qint64(0) << qint64(0);
+    QTest::newRow("small") << qint64(1000) << qint64(0);
+    QTest::newRow("just below large") << 4 * mib - 1 << qint64(0);
+    QTest::newRow("large") << 4 * mib << qint64(0);
+    QTest::newRow("large, odd size, read from inside") << 9 * mib + 12345 << qint64(777);
+}
+
+void TestArchive::wholeFileAsReadAllGivesIt() {
+    QFETCH(qint64, size);
+    QFETCH(qint64, from);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 7919) >> 3);
+    const QString path = document(QStringLiteral("whole.bin"), bytes);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.seek(from));
+    const QByteArray read = readWholeFile(file);
+    QCOMPARE(file.error(), QFileDevice::NoError);
+    QCOMPARE(read.size(), size - from);
+    QVERIFY(read == bytes.mid(from));
+    QVERIFY(file.atEnd());
+}
+
 void TestArchive::damagedDocumentAddsNothing() {
     OPEN_FRESH(archive);
     QByteArray damaged =
@@ -408,6 +439,15 @@ void TestArchive::damagedDocumentAddsNothing() {
         QVERIFY2(error.message().contains(path), qPrintable(error.message()));
         QVERIFY2(error.message().contains(QStringLiteral("line 21")), qPrintable(error.message()));
     }
+    // Damaged far past what is read ahead of the storing: the surveys stored
+    // before the damage is met go too.
+    QByteArray long_;
+    for (int s = 0; s < 1500; ++s)
+        long_ += surveyBlock({QStringLiteral("Mon Mar 12 10:20:30 2007"),
+                              QStringLiteral("LONG %1").arg(s), 2002, 2});
+    long_ += "Survey started on Mon Mar 12 10:20:30 2007\n\nNumber of measurements = x\n";
+    const QString longPath = document(QStringLiteral("long.VEK"), long_);
+    QVERIFY_THROWS_EXCEPTION(DocumentError, archive->addDocument(longPath));
     QVERIFY(archive->search({}).empty());
     QVERIFY_THROWS_EXCEPTION(DocumentError,
                              archive->addDocument(m_dir->filePath(QStringLiteral("none.VEK"))));
