@@ -31,6 +31,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <sqlite3.h>
 #include <sys/vfs.h>
 #include <thread>
 
@@ -244,6 +245,19 @@ int Archive::schemaVersion() {
     return currentSchemaVersion();
 }
 
+namespace {
+
+// SQLite counts every allocation it makes under one lock for the whole
+// process unless told otherwise before its first use; the archive reads no
+// such count, and adding a large document makes a few hundred thousand
+// allocations. Once SQLite is in use, it refuses the call, harmlessly.
+void leaveSqliteAllocationsUncounted() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+} // namespace
+
 std::unique_ptr<Archive> Archive::open(const ArchiveLocation &location) {
     auto connection = std::make_unique<ArchiveConnection>();
     connection->archiveName = location.describe();
@@ -268,6 +282,7 @@ std::unique_ptr<Archive> Archive::open(const ArchiveLocation &location) {
                                "(postgresql://host/dbname)")
                     .arg(connection->archiveName, network));
         QDir().mkpath(QFileInfo(location.sqliteFile).absolutePath());
+        leaveSqliteAllocationsUncounted();
     }
     connection->db = QSqlDatabase::addDatabase(driver, connection->name);
     QSqlDatabase &db = connection->db;
@@ -395,7 +410,7 @@ private:
 // reference, and its reference.
 struct ReadSurvey {
     SurveyRow row;
-    QString reference;
+    ReferenceText reference;
 };
 
 // Reads a document on a thread of its own: the one document import, and as
@@ -468,7 +483,7 @@ private:
                     row.serialSonvar = qint64(hardware.serialNbVEK());
                     row.serialPcb = qint64(hardware.serialNbPCB());
                     row.values = int(survey.dataList().size());
-                    read.reference = notNull(survey.reference());
+                    read.reference = ReferenceText::of(notNull(survey.reference()));
                     std::unique_lock lock(m_lock);
                     if (m_surveys.size() >= kReadAhead)
                         m_room.wait(
@@ -573,26 +588,31 @@ public:
           m_findReference(c.prepare(QLatin1String(documentrowsql::kFindReference))),
           m_insertSurvey(c.prepare(QLatin1String(documentrowsql::kInsertSurvey))),
           m_findSurvey(c.prepare(QLatin1String(documentrowsql::kFindSurvey))),
-          m_words(c,
-                  QStringLiteral("INSERT INTO reference_word (word, reference_id) VALUES %1 "
-                                 "ON CONFLICT DO NOTHING"),
-                  2),
           m_links(c,
                   QStringLiteral(
                       "INSERT INTO survey_document (document_id, position, survey_id) VALUES %1"),
                   3) {
-        // A PostgreSQL index follows its table by itself; SQLite's trigram
-        // index is a table of its own.
-        if (c.dialect == SqlDialect::Sqlite)
-            m_trigrams.emplace(
+        // A PostgreSQL index follows its table by itself; SQLite's indexes
+        // of trigrams and of words are tables of their own.
+        if (c.dialect == SqlDialect::Sqlite) {
+            m_indexes.emplace_back(
                 c, QStringLiteral("INSERT INTO reference_trigram (rowid, folded) VALUES %1"), 2);
+            m_indexes.emplace_back(
+                c, QStringLiteral("INSERT INTO reference_words (rowid, folded) VALUES %1"), 2);
+        } else {
+            m_words.emplace(c,
+                            QStringLiteral("INSERT INTO reference_word (word, reference_id) "
+                                           "VALUES %1 ON CONFLICT DO NOTHING"),
+                            2);
+        }
     }
 
-    qint64 referenceId(const QString &text) override {
+    qint64 referenceId(const ReferenceText &reference) override {
+        const QString &text = reference.text;
         const auto cached = m_references.constFind(text);
         if (cached != m_references.cend())
             return *cached;
-        const QString folded = notNull(foldedText(text));
+        const QString &folded = reference.folded;
         m_insertReference.addBindValue(text);
         m_insertReference.addBindValue(folded);
         m_c.run(m_insertReference, "cannot add a reference");
@@ -600,10 +620,11 @@ public:
         if (m_insertReference.next()) {
             id = m_insertReference.value(0).toLongLong();
             m_insertReference.finish();
-            for (const QString &word : foldedWords(text))
-                m_words.add({word, id});
-            if (m_trigrams)
-                m_trigrams->add({id, folded});
+            if (m_words)
+                for (const QString &word : reference.words)
+                    m_words->add({word, id});
+            for (MultiRowInsert &index : m_indexes)
+                index.add({id, folded});
         } else {
             m_insertReference.finish();
             m_findReference.addBindValue(text);
@@ -658,9 +679,10 @@ public:
 
     void flush() override {
         m_links.flush();
-        m_words.flush();
-        if (m_trigrams)
-            m_trigrams->flush();
+        if (m_words)
+            m_words->flush();
+        for (MultiRowInsert &index : m_indexes)
+            index.flush();
     }
 
 private:
@@ -669,9 +691,9 @@ private:
     QSqlQuery m_findReference;
     QSqlQuery m_insertSurvey;
     QSqlQuery m_findSurvey;
-    MultiRowInsert m_words;
     MultiRowInsert m_links;
-    std::optional<MultiRowInsert> m_trigrams;
+    std::optional<MultiRowInsert> m_words;
+    std::vector<MultiRowInsert> m_indexes;
     QHash<QString, qint64> m_references;
 };
 

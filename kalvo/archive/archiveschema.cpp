@@ -99,12 +99,34 @@ QStringList firstVersion(SqlDialect dialect) {
     return statements;
 }
 
+// Version 2, SQLite only: a reference's words are the terms of a word index
+// over its folded text, which takes a document's new references in one
+// statement, instead of a row each (the rows were most of the time of adding
+// a large document). The words are runs of letters and digits, as the
+// searches cut them; reference_word stays, as a view of the index's terms.
+QStringList secondVersion(SqlDialect dialect) {
+    if (dialect != SqlDialect::Sqlite)
+        return {};
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE reference_words USING fts5(folded, content='', "
+                       "detail=none, tokenize=\"unicode61 remove_diacritics 0 "
+                       "categories 'L* N*'\")"),
+        QStringLiteral("INSERT INTO reference_words (rowid, folded) SELECT id, folded FROM "
+                       "reference"),
+        QStringLiteral("DROP TABLE reference_word"),
+        QStringLiteral("CREATE VIRTUAL TABLE reference_word_terms USING "
+                       "fts5vocab(reference_words, instance)"),
+        QStringLiteral("CREATE VIEW reference_word (word, reference_id) AS SELECT term, doc "
+                       "FROM reference_word_terms"),
+    };
+}
+
 } // namespace
 
 std::vector<SchemaMigration> schemaMigrations(SqlDialect dialect) {
-    return {{1, firstVersion(dialect)}};
+    return {{1, firstVersion(dialect)}, {2, secondVersion(dialect)}};
 }
 
 int currentSchemaVersion() {
-    return 1;
+    return 2;
 }

@@ -3,8 +3,11 @@
 // database, or straight through SQLite's own interface on an SQLite archive,
 // where Qt's binding of each value costs more than SQLite's whole insert.
 
+#include "kalvo/archive/archivetext.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 struct sqlite3;
@@ -29,6 +32,18 @@ struct SurveyRow {
     int values = 0;
 };
 
+// A survey's reference with what the archive indexes of it, made on the
+// thread that reads the document rather than on the one that stores it.
+struct ReferenceText {
+    QString text;
+    QString folded; // never null
+    QStringList words;
+
+    static ReferenceText of(const QString &text) {
+        return {text, notNull(foldedText(text)), foldedWords(text)};
+    }
+};
+
 // The statements both ways of writing share; their values in this order.
 namespace documentrowsql {
 inline constexpr char kInsertReference[] = "INSERT INTO reference (text, folded) VALUES (?, ?) "
@@ -46,9 +61,9 @@ inline constexpr char kFindSurvey[] = "SELECT id FROM survey WHERE digest = ?";
 class DocumentRows {
 public:
     virtual ~DocumentRows() = default;
-    // The id of the reference `text` (never null), added with its words and
+    // The id of `reference` (its text never null), added with its words and
     // its trigrams when the archive lacks it.
-    virtual qint64 referenceId(const QString &text) = 0;
+    virtual qint64 referenceId(const ReferenceText &reference) = 0;
     // The id of the survey of `row`'s digest; `added` says whether this call
     // stored it.
     virtual qint64 surveyId(const SurveyRow &row, bool *added) = 0;

@@ -83,13 +83,13 @@ public:
         : m_archiveName(archiveName),
           m_insertReference(database, m_archiveName, documentrowsql::kInsertReference),
           m_findReference(database, m_archiveName, documentrowsql::kFindReference),
-          m_insertWord(database, m_archiveName,
-                       "INSERT INTO reference_word (word, reference_id) VALUES (?1, ?2) "
-                       "ON CONFLICT DO NOTHING"),
           m_lastReference(database, m_archiveName, "SELECT COALESCE(MAX(id), 0) FROM reference"),
           m_indexTrigrams(database, m_archiveName,
                           "INSERT INTO reference_trigram (rowid, folded) SELECT id, folded "
                           "FROM reference WHERE id > ?1"),
+          m_indexWords(database, m_archiveName,
+                       "INSERT INTO reference_words (rowid, folded) SELECT id, folded "
+                       "FROM reference WHERE id > ?1"),
           m_insertSurvey(database, m_archiveName, documentrowsql::kInsertSurvey),
           m_findSurvey(database, m_archiveName, documentrowsql::kFindSurvey),
           m_insertLink(database, m_archiveName,
@@ -100,20 +100,16 @@ public:
         m_lastReference.reset();
     }
 
-    qint64 referenceId(const QString &text) override {
+    qint64 referenceId(const ReferenceText &reference) override {
+        const QString &text = reference.text;
         const auto cached = m_references.constFind(text);
         if (cached != m_references.cend())
             return *cached;
-        m_insertReference.bind(1, text).bind(2, notNull(foldedText(text)));
+        m_insertReference.bind(1, text).bind(2, reference.folded);
         qint64 id = 0;
         if (m_insertReference.step("cannot add a reference")) {
             id = m_insertReference.column(0);
             m_insertReference.reset();
-            for (const QString &word : foldedWords(text)) {
-                m_insertWord.bind(1, word).bind(2, id);
-                m_insertWord.step("cannot add a reference's words");
-                m_insertWord.reset();
-            }
         } else {
             m_insertReference.reset();
             m_findReference.bind(1, text);
@@ -166,14 +162,17 @@ public:
         m_insertLink.reset();
     }
 
-    // The new references' trigrams in one statement: the trigram index
-    // writes out what it holds at every statement, so that one row at a
-    // time would write thousands of tiny segments. New references have the
-    // ids above the largest before this write transaction.
+    // The new references' trigrams and words, each index in one statement:
+    // an index of terms writes out what it holds at every statement, so that
+    // one row at a time would write thousands of tiny segments. New
+    // references have the ids above the largest before this write
+    // transaction.
     void flush() override {
-        m_indexTrigrams.bind(1, m_referencesBefore);
-        m_indexTrigrams.step("cannot index the references");
-        m_indexTrigrams.reset();
+        for (Statement *index : {&m_indexTrigrams, &m_indexWords}) {
+            index->bind(1, m_referencesBefore);
+            index->step("cannot index the references");
+            index->reset();
+        }
         m_lastReference.step("cannot read the references");
         m_referencesBefore = m_lastReference.column(0);
         m_lastReference.reset();
@@ -183,9 +182,9 @@ private:
     QString m_archiveName;
     Statement m_insertReference;
     Statement m_findReference;
-    Statement m_insertWord;
     Statement m_lastReference;
     Statement m_indexTrigrams;
+    Statement m_indexWords;
     qint64 m_referencesBefore = 0;
     Statement m_insertSurvey;
     Statement m_findSurvey;

@@ -6,6 +6,7 @@
 #include "privatepostgres.h"
 
 #include "kalvo/archive/archive.h"
+#include "kalvo/archive/archivetext.h"
 #include "kalvo/archive/wholefile.h"
 #include "kalvo/store/survey.h"
 #include "kalvo/store/surveyimport.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +72,9 @@ private slots:
     void wordsDatesInstrumentAndOrder();
     void wordsOfManyReferences_data() { backends(); }
     void wordsOfManyReferences();
+    void wordsOfEveryCharacter_data() { backends(); }
+    void wordsOfEveryCharacter();
+    void firstVersionBroughtUpToDate();
     void storedLinesReadAsTheOriginal_data() { backends(); }
     void storedLinesReadAsTheOriginal();
     void wholeFileAsReadAllGivesIt_data();
@@ -365,6 +370,84 @@ void TestArchive::wordsOfManyReferences() {
     newest.limit = 3;
     QCOMPARE(idsOf(archive->search(newest)),
              (QList<qint64>{added.ids[kSites - 2], added.ids[kSites - 4], added.ids[kSites - 6]}));
+}
+
+void TestArchive::wordsOfEveryCharacter() {
+    OPEN_FRESH(archive);
+    // Every character of the documents' code page, each followed by an "x":
+    // a letter or digit makes a word with it, anything else stands between
+    // words. Each word found by the search is a word as the search cuts it.
+    QString reference;
+    for (int byte = 0x21; byte <= 0xFF; ++byte) {
+        const char c = char(byte);
+        reference += win1252::decode(std::string_view(&c, 1)) + QStringLiteral("x ");
+    }
+    const QByteArray bytes =
+        surveyBlock({QStringLiteral("Mon Mar 12 10:20:30 2007"), reference}) +
+        surveyBlock({QStringLiteral("Tue Mar 13 10:20:30 2007"), QStringLiteral("OTHER")});
+    const AddOutcome added = archive->addDocument(document(QStringLiteral("cp.VEK"), bytes));
+    QCOMPARE(added.ids.size(), size_t(2));
+    const QStringList words = foldedWords(reference);
+    QVERIFY2(words.size() > 80, qPrintable(words.join(QLatin1Char(' '))));
+    for (const QString &word : words) {
+        SearchQuery query;
+        query.words = word;
+        QVERIFY2(idsOf(archive->search(query)) == QList<qint64>{added.ids[0]}, qPrintable(word));
+    }
+    // Cut at a character the search does not count as a letter.
+    SearchQuery joined;
+    joined.words = QStringLiteral("x\u00D7x");
+    QCOMPARE(idsOf(archive->search(joined)), QList<qint64>{added.ids[0]});
+    joined.words = QStringLiteral("\u00D7x");
+    QCOMPARE(idsOf(archive->search(joined)), QList<qint64>{added.ids[0]});
+}
+
+// An SQLite archive of the first version kept a reference's words as rows:
+// opening it brings it to the current version with its words searchable.
+void TestArchive::firstVersionBroughtUpToDate() {
+    const QString path = m_dir->filePath(QStringLiteral("first.sqlite"));
+    const QString url = QStringLiteral("sqlite:") + path;
+    qint64 nord = 0;
+    {
+        const std::unique_ptr<Archive> archive = Archive::open(*ArchiveLocation::parse(url));
+        const QByteArray bytes =
+            surveyBlock(
+                {QStringLiteral("Mon Mar 12 10:20:30 2007"), QStringLiteral("Garage Nord")}) +
+            surveyBlock({QStringLiteral("Tue Mar 13 10:20:30 2007"), QStringLiteral("Garage Sud")});
+        nord = archive->addDocument(document(QStringLiteral("v1.VEK"), bytes)).ids.at(0);
+    }
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const char *statement :
+             {"CREATE TABLE words_of_v1 AS SELECT word, reference_id FROM reference_word",
+              "DROP VIEW reference_word", "DROP TABLE reference_word_terms",
+              "DROP TABLE reference_words",
+              "CREATE TABLE reference_word (word TEXT NOT NULL, reference_id INTEGER NOT NULL "
+              "REFERENCES reference(id), PRIMARY KEY (word, reference_id)) WITHOUT ROWID",
+              "INSERT INTO reference_word SELECT word, reference_id FROM words_of_v1",
+              "DROP TABLE words_of_v1",
+              "UPDATE archive_info SET value = '1' WHERE name = 'schema_version'"})
+            QVERIFY2(q.exec(QLatin1String(statement)), qPrintable(q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    const std::unique_ptr<Archive> archive = Archive::open(*ArchiveLocation::parse(url));
+    SearchQuery query;
+    query.words = QStringLiteral("nor gar");
+    QCOMPARE(idsOf(archive->search(query)), QList<qint64>{nord});
+    query.words = QStringLiteral("garage");
+    QCOMPARE(archive->search(query).size(), size_t(2));
+    QCOMPARE(archive->check().problems, QStringList());
+    // New references after the migration are found as well.
+    archive->addDocument(document(
+        QStringLiteral("v2.VEK"),
+        surveyBlock({QStringLiteral("Wed Mar 14 10:20:30 2007"), QStringLiteral("Depot Nord")})));
+    query.words = QStringLiteral("nord");
+    QCOMPARE(archive->search(query).size(), size_t(2));
 }
 
 void TestArchive::storedLinesReadAsTheOriginal() {
