@@ -434,21 +434,21 @@ public:
     DocumentReading(const DocumentReading &) = delete;
     DocumentReading &operator=(const DocumentReading &) = delete;
 
-    // The next survey of the document once it is read; nothing past the
-    // last. A damaged document throws DocumentError when its reading stops.
-    std::optional<ReadSurvey> next() {
+    // The next survey of the document once it is read, valid until the next
+    // call; nothing past the last. A damaged document throws DocumentError
+    // when its reading stops.
+    ReadSurvey *next() {
         std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [this] { return !m_surveys.empty() || m_done; });
-        if (!m_surveys.empty()) {
-            std::optional<ReadSurvey> read(std::move(m_surveys.front()));
-            m_surveys.pop_front();
-            if (m_surveys.size() == kReadAhead / 2)
+        m_changed.wait(lock, [this] { return m_surveys.size() > m_taken || m_done; });
+        if (m_surveys.size() > m_taken) {
+            ReadSurvey *read = &m_surveys[m_taken++];
+            if (m_surveys.size() - m_taken == kReadAhead / 2)
                 m_room.notify_one();
             return read;
         }
         if (m_failure)
             throw DocumentError(QStringLiteral("%1: %2").arg(m_name, *m_failure));
-        return std::nullopt;
+        return nullptr;
     }
 
 private:
@@ -461,6 +461,7 @@ private:
         try {
             Sha256 hash;
             LinesCompressor compressor;
+            std::vector<ReadSurvey> spent;
             readEachSurvey(
                 bytes, noBase,
                 [&](const Survey &survey, const Hardware &hardware, const SurveyBlockSpan &span) {
@@ -485,13 +486,17 @@ private:
                     row.values = int(survey.dataList().size());
                     read.reference = ReferenceText::of(notNull(survey.reference()));
                     std::unique_lock lock(m_lock);
-                    if (m_surveys.size() >= kReadAhead)
-                        m_room.wait(
-                            lock, [this] { return m_surveys.size() <= kReadAhead / 2 || m_stop; });
+                    if (m_surveys.size() - m_taken >= kReadAhead)
+                        m_room.wait(lock, [this] {
+                            return m_surveys.size() - m_taken <= kReadAhead / 2 || m_stop;
+                        });
                     if (m_stop)
                         throw Stopped();
+                    takeBackSpent(spent);
                     m_surveys.push_back(std::move(read));
                     m_changed.notify_one();
+                    lock.unlock();
+                    spent.clear();
                 });
         } catch (const Stopped &) {
         } catch (const ImportFailure &importFailure) {
@@ -505,8 +510,22 @@ private:
         m_changed.notify_one();
     }
 
+    // Moves the surveys that the storing is done with (all taken but the
+    // last) out of the queue, so that this thread frees their memory where
+    // it took it: glibc's allocator is slow to free the memory of another
+    // thread's arena.
+    void takeBackSpent(std::vector<ReadSurvey> &spent) {
+        if (m_taken < 2)
+            return;
+        const auto end = m_surveys.begin() + std::ptrdiff_t(m_taken - 1);
+        std::move(m_surveys.begin(), end, std::back_inserter(spent));
+        m_surveys.erase(m_surveys.begin(), end);
+        m_taken = 1;
+    }
+
     QString m_name;
-    std::deque<ReadSurvey> m_surveys; // read and not yet taken
+    std::deque<ReadSurvey> m_surveys; // from the last taken on
+    size_t m_taken = 0;               // how many of m_surveys next() gave
     std::optional<QString> m_failure;
     bool m_done = false;
     bool m_stop = false;
@@ -738,7 +757,7 @@ AddOutcome Archive::storeDocument(const QString &absolute, const QFileInfo &info
 
     const std::unique_ptr<DocumentRows> rows = documentRows(c);
     for (size_t i = 0;; ++i) {
-        std::optional<ReadSurvey> read = reading.next();
+        ReadSurvey *read = reading.next();
         if (!read)
             break;
         SurveyRow &row = read->row;

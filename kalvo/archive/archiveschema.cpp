@@ -99,20 +99,33 @@ QStringList firstVersion(SqlDialect dialect) {
     return statements;
 }
 
-// Version 2, SQLite only: a reference's words are the terms of a word index
-// over its folded text, which takes a document's new references in one
-// statement, instead of a row each (the rows were most of the time of adding
-// a large document). The words are runs of letters and digits, as the
-// searches cut them; reference_word stays, as a view of the index's terms.
+// Version 2, SQLite only, for adding large documents faster:
+// - a reference's words are the terms of a word index over its folded text,
+//   which takes a document's new references in one statement, instead of a
+//   row each (the rows were most of the time of adding a large document). The
+//   words are runs of letters and digits, as the searches cut them;
+//   reference_word stays, as a view of the index's terms;
+// - neither index of terms keeps the length of each text, which only ranking
+//   would read;
+// - the surveys by time in ascending order, read backwards for newest first:
+//   a download's surveys come oldest first, and are then added at the end of
+//   the index, which fills its pages instead of splitting them in halves.
 QStringList secondVersion(SqlDialect dialect) {
     if (dialect != SqlDialect::Sqlite)
         return {};
     return {
         QStringLiteral("CREATE VIRTUAL TABLE reference_words USING fts5(folded, content='', "
-                       "detail=none, tokenize=\"unicode61 remove_diacritics 0 "
+                       "columnsize=0, detail=none, tokenize=\"unicode61 remove_diacritics 0 "
                        "categories 'L* N*'\")"),
         QStringLiteral("INSERT INTO reference_words (rowid, folded) SELECT id, folded FROM "
                        "reference"),
+        QStringLiteral("DROP TABLE reference_trigram"),
+        QStringLiteral("CREATE VIRTUAL TABLE reference_trigram USING fts5(folded, content='', "
+                       "columnsize=0, tokenize='trigram')"),
+        QStringLiteral("INSERT INTO reference_trigram (rowid, folded) SELECT id, folded FROM "
+                       "reference"),
+        QStringLiteral("DROP INDEX survey_by_time"),
+        QStringLiteral("CREATE INDEX survey_by_time ON survey (survey_time, id)"),
         QStringLiteral("DROP TABLE reference_word"),
         QStringLiteral("CREATE VIRTUAL TABLE reference_word_terms USING "
                        "fts5vocab(reference_words, instance)"),
