@@ -421,8 +421,11 @@ struct ReadSurvey {
 // them are taken rather than waking for each.
 class DocumentReading {
 public:
-    DocumentReading(const QByteArray &bytes, bool noBase, const QString &name)
-        : m_name(name), m_thread([this, &bytes, noBase] { read(bytes, noBase); }) {}
+    // `withWords`: each reference's words are wanted as well (an archive
+    // that keeps them as rows of their own).
+    DocumentReading(const QByteArray &bytes, bool noBase, bool withWords, const QString &name)
+        : m_name(name), m_withWords(withWords),
+          m_thread([this, &bytes, noBase] { read(bytes, noBase); }) {}
     ~DocumentReading() {
         {
             std::lock_guard lock(m_lock);
@@ -439,10 +442,10 @@ public:
     // when its reading stops.
     ReadSurvey *next() {
         std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [this] { return m_surveys.size() > m_taken || m_done; });
-        if (m_surveys.size() > m_taken) {
+        m_changed.wait(lock, [this] { return ahead() > 0 || m_done; });
+        if (ahead() > 0) {
             ReadSurvey *read = &m_surveys[m_taken++];
-            if (m_surveys.size() - m_taken == kReadAhead / 2)
+            if (ahead() == kReadAhead / 2)
                 m_room.notify_one();
             return read;
         }
@@ -455,6 +458,9 @@ private:
     static constexpr size_t kReadAhead = 256;
 
     struct Stopped {};
+
+    // Surveys read and not yet taken.
+    size_t ahead() const { return m_surveys.size() - m_taken; }
 
     void read(const QByteArray &bytes, bool noBase) {
         std::optional<QString> failure;
@@ -484,12 +490,10 @@ private:
                     row.serialSonvar = qint64(hardware.serialNbVEK());
                     row.serialPcb = qint64(hardware.serialNbPCB());
                     row.values = int(survey.dataList().size());
-                    read.reference = ReferenceText::of(notNull(survey.reference()));
+                    read.reference = ReferenceText::of(notNull(survey.reference()), m_withWords);
                     std::unique_lock lock(m_lock);
-                    if (m_surveys.size() - m_taken >= kReadAhead)
-                        m_room.wait(lock, [this] {
-                            return m_surveys.size() - m_taken <= kReadAhead / 2 || m_stop;
-                        });
+                    if (ahead() >= kReadAhead)
+                        m_room.wait(lock, [this] { return ahead() <= kReadAhead / 2 || m_stop; });
                     if (m_stop)
                         throw Stopped();
                     takeBackSpent(spent);
@@ -524,6 +528,7 @@ private:
     }
 
     QString m_name;
+    bool m_withWords;
     std::deque<ReadSurvey> m_surveys; // from the last taken on
     size_t m_taken = 0;               // how many of m_surveys next() gave
     std::optional<QString> m_failure;
@@ -586,7 +591,10 @@ AddOutcome Archive::addDocument(const QString &path) {
 
     for (int attempt = 1;; ++attempt) {
         try {
-            DocumentReading reading(bytes, noBase, QDir::toNativeSeparators(absolute));
+            // SQLite's word index takes a reference's words from its folded
+            // text; PostgreSQL keeps them as rows.
+            DocumentReading reading(bytes, noBase, c.dialect == SqlDialect::Postgresql,
+                                    QDir::toNativeSeparators(absolute));
             return storeDocument(absolute, info, documentSha, reading, clock);
         } catch (const WritersCollided &) {
             if (attempt == 5)

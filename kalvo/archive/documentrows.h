@@ -36,11 +36,11 @@ struct SurveyRow {
 // thread that reads the document rather than on the one that stores it.
 struct ReferenceText {
     QString text;
-    QString folded; // never null
-    QStringList words;
+    QString folded;    // never null
+    QStringList words; // only where the archive keeps them as rows
 
-    static ReferenceText of(const QString &text) {
-        return {text, notNull(foldedText(text)), foldedWords(text)};
+    static ReferenceText of(const QString &text, bool withWords) {
+        return {text, notNull(foldedText(text)), withWords ? foldedWords(text) : QStringList()};
     }
 };
 
